@@ -1,0 +1,19 @@
+# Compiler flags shared by every target of the project.
+add_library(wf_flags INTERFACE)
+target_compile_features(wf_flags INTERFACE cxx_std_20)
+target_compile_options(wf_flags INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2
+  -ffp-contract=off -fno-lifetime-dse -fvisibility=hidden -fvisibility-inlines-hidden)
+if(WRENFALL_WERROR)
+  target_compile_options(wf_flags INTERFACE -Werror)
+endif()
+if(WRENFALL_SANITIZE)
+  target_compile_options(wf_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                         -fno-omit-frame-pointer)
+  target_link_options(wf_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(WIN32)
+  target_compile_options(wf_flags INTERFACE -msse2 -mfpmath=sse -mincoming-stack-boundary=2)
+  target_link_options(wf_flags INTERFACE -static -static-libgcc -static-libstdc++)
+  target_compile_definitions(wf_flags INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
