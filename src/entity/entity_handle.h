@@ -1,0 +1,47 @@
+// A reference to an entity that may die: its slot and the slot's serial number when it was set.
+// It reads as empty as soon as the engine has freed and reused the slot.
+#pragma once
+
+#include "engine/records.h"
+
+class CBaseEntity;
+
+class EntityHandle {
+ public:
+  EntityHandle() = default;  // zero-filled memory is an empty handle
+  explicit EntityHandle(EntitySlot* slot) { Set(slot); }
+  explicit EntityHandle(CBaseEntity* entity) { Set(entity); }
+
+  void Set(EntitySlot* slot) {
+    m_pSlot = slot;
+    m_serialNumber = slot ? slot->serial_number : 0;
+  }
+  void Set(CBaseEntity* entity);
+  EntityHandle& operator=(CBaseEntity* entity) {
+    Set(entity);
+    return *this;
+  }
+  void Clear() { Set(static_cast<EntitySlot*>(nullptr)); }
+
+  // The slot while it still holds the entity that was set, else null.
+  EntitySlot* Slot() const {
+    return m_pSlot && m_pSlot->serial_number == m_serialNumber ? m_pSlot : nullptr;
+  }
+  CBaseEntity* Get() const {
+    EntitySlot* slot = Slot();
+    return slot ? static_cast<CBaseEntity*>(slot->private_data) : nullptr;
+  }
+  template <typename T>
+  T* As() const {
+    return static_cast<T*>(Get());
+  }
+  CBaseEntity* operator->() const { return Get(); }
+  explicit operator bool() const { return Slot() != nullptr; }
+  bool operator==(const CBaseEntity* entity) const { return Get() == entity; }
+
+ private:
+  EntitySlot* m_pSlot = nullptr;
+  int m_serialNumber = 0;
+};
+
+static_assert(sizeof(void*) != 4 || sizeof(EntityHandle) == 8);

@@ -1,0 +1,50 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "entity/base_entity.h"
+#include "entity/util.h"
+
+void UTIL_SetOrigin(EntityVars* vars, Vec3 position) {
+  g_engine.SetOrigin(SlotOf(vars), &position);
+}
+
+void UTIL_SetSize(EntityVars* vars, Vec3 mins, Vec3 maxs) {
+  g_engine.SetSize(SlotOf(vars), &mins, &maxs);
+}
+
+void UTIL_MarkForRemoval(CBaseEntity* entity) {
+  if (!entity) return;
+  entity->RemovalCleanup();
+  entity->m_pVars->flags |= kFlagKillMe;
+  entity->m_pVars->targetname = StringHandle{};
+}
+
+int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator) {
+  if (!master) return 1;
+  EntitySlot* slot = g_engine.FindEntityByField(nullptr, "targetname", Text(master));
+  CBaseEntity* entity = g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  // Any capability bit at the master bit or above counts, the never-saved bit included.
+  if (entity && std::uint32_t(entity->Capabilities()) >= std::uint32_t(CAP_MASTER)) {
+    return entity->PassesMaster(activator);
+  }
+  g_engine.ConsoleMessage(kConsoleNotice, "Master was null or not a master!\n");
+  return 1;
+}
+
+void UTIL_ParseVector(Vec3& out, const char* text) {
+  constexpr std::size_t kMaxText = 127;
+  char buffer[kMaxText + 1];
+  std::size_t length = std::strlen(text);
+  if (length > kMaxText) length = kMaxText;
+  std::memcpy(buffer, text, length);
+  buffer[length] = 0;
+
+  out = Vec3{};
+  char* field = buffer;
+  for (int i = 0; i < 3 && field; ++i) {
+    char* blank = std::strchr(field, ' ');
+    if (blank) *blank = 0;
+    out[i] = float(std::atof(field));
+    field = blank ? blank + 1 : nullptr;
+  }
+}
