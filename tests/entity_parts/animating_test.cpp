@@ -7,10 +7,12 @@
 
 namespace {
 
+// Entities own no heap memory (the engine frees them without destruction): the events go here.
+std::vector<int> g_events;
+
 class CRecordingAnimating : public CBaseAnimating {
  public:
-  void HandleAnimEvent(AnimationEvent* event) override { events.push_back(event->event); }
-  std::vector<int> events;
+  void HandleAnimEvent(AnimationEvent* event) override { g_events.push_back(event->event); }
 };
 
 class AnimatingTest : public wf_test::HostFixture {
@@ -46,6 +48,7 @@ class AnimatingTest : public wf_test::HostFixture {
     model.body_parts = {{3, 1}, {2, 3}, {4, 0}};
     AddModel(model);
 
+    g_events.clear();
     entity = ConstructEntity<CRecordingAnimating>(nullptr);
     ASSERT_NE(entity, nullptr);
     g_engine.SetModel(entity->Slot(), "models/test.mdl");
@@ -99,7 +102,7 @@ TEST_F(AnimatingTest, SequencesOutOfRangeAreNone) {
     EXPECT_EQ(entity->NextTransitionSequence(bad, 1, nullptr), 1);
     entity->DispatchAnimEvents();
   }
-  EXPECT_TRUE(entity->events.empty());
+  EXPECT_TRUE(g_events.empty());
 }
 
 TEST_F(AnimatingTest, EventsOfTheNextTenthAreDispatchedWithoutClientEvents) {
@@ -110,12 +113,12 @@ TEST_F(AnimatingTest, EventsOfTheNextTenthAreDispatchedWithoutClientEvents) {
   vars.frame = 40;
   entity->m_flLastEventCheck = vars.animtime;
   entity->DispatchAnimEvents();
-  EXPECT_EQ(entity->events, (std::vector<int>{1004}));
-  entity->events.clear();
+  EXPECT_EQ(g_events, (std::vector<int>{1004}));
+  g_events.clear();
   vars.frame = 70;
   entity->m_flLastEventCheck = vars.animtime;
   entity->DispatchAnimEvents();
-  EXPECT_TRUE(entity->events.empty());  // frame 3 carries only a client event
+  EXPECT_TRUE(g_events.empty());  // frame 3 carries only a client event
 }
 
 TEST_F(AnimatingTest, ControllersStoreTheirSettingAndReturnTheValueSet) {
