@@ -113,10 +113,10 @@ TEST_F(DiffTest, UnreadableFilesAreReported) {
   engine.LoadFiles(dir_.File("none").c_str(), dir_.File("none").c_str(), "", report_);
   TextBuffer out;
   report_.FormatAll(out);
-  EXPECT_EQ(out.View().rfind("open for read: " + dir_.File("none") + ": ", 0), 0u);
+  EXPECT_EQ(out.View().rfind(std::string("open for read: ") + dir_.File("none") + ": ", 0), 0u);
   engine.OpenOutputFile(dir_.File("no/such/dir/out").c_str(), report_);
   report_.FormatAll(out);
-  EXPECT_EQ(out.View().rfind("write: " + dir_.File("no/such/dir/out") + ": ", 0), 0u);
+  EXPECT_EQ(out.View().rfind(std::string("write: ") + dir_.File("no/such/dir/out") + ": ", 0), 0u);
 }
 
 // Random pairs of files, each the other with lines removed, added and changed; lines repeat
@@ -124,7 +124,8 @@ TEST_F(DiffTest, UnreadableFilesAreReported) {
 // with each of our forms.
 std::string RandomText(std::mt19937& random, int lines) {
   std::string text;
-  for (int i = 0; i < lines; ++i) text += "line " + std::to_string(random() % 12) + "\n";
+  for (int i = 0; i < lines; ++i)
+    text += std::string("line ") + std::to_string(random() % 12) + "\n";
   return text;
 }
 
@@ -138,10 +139,10 @@ std::string Edited(std::mt19937& random, const std::string& text) {
       case 0:
         break;  // removed
       case 1:
-        out += "added " + std::to_string(random() % 5) + "\n" + line;
+        out += std::string("added ") + std::to_string(random() % 5) + std::string("\n") + line;
         break;
       case 2:
-        out += "changed " + std::to_string(random() % 5) + "\n";
+        out += std::string("changed ") + std::to_string(random() % 5) + "\n";
         break;
       default:
         out += line;
@@ -164,9 +165,9 @@ TEST_F(DiffTest, PatchTurnsAIntoBWithEveryForm) {
       Spit(dir_.File("patch"), diff);
       Spit(dir_.File("work"), a);
       const std::string form = flags[0] == 'c' ? "-c" : flags[0] == 'u' ? "-u" : "-n";
-      const std::string command = "patch -s -f " + form + " -o " + dir_.File("patched") + " " +
-                                  dir_.File("work") + " " + dir_.File("patch") +
-                                  " > /dev/null 2>&1";
+      const std::string command = std::string("patch -s -f ") + form + std::string(" -o ") +
+                                  dir_.File("patched") + " " + dir_.File("work") +
+                                  std::string(" ") + dir_.File("patch") + " > /dev/null 2>&1";
       std::remove(dir_.File("patched").c_str());
       ASSERT_EQ(std::system(command.c_str()), 0) << "form '" << flags << "'\n" << diff;
       ASSERT_EQ(Slurp(dir_.File("patched")), b) << "form '" << flags << "'\n" << diff;
@@ -184,10 +185,11 @@ TEST_F(DiffTest, LargeInputsStayCorrectPastTheCostLimit) {
   const std::string diff = Diff(a, b, "u");
   Spit(dir_.File("patch"), diff);
   Spit(dir_.File("work"), a);
-  ASSERT_EQ(std::system(("patch -s -f -u -o " + dir_.File("patched") + " " + dir_.File("work") +
-                         " " + dir_.File("patch") + " > /dev/null 2>&1")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system((std::string("patch -s -f -u -o ") + dir_.File("patched") + std::string(" ") +
+                   dir_.File("work") + std::string(" ") + dir_.File("patch") + " > /dev/null 2>&1")
+                      .c_str()),
+      0);
   EXPECT_EQ(Slurp(dir_.File("patched")), b);
 }
 

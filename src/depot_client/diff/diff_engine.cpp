@@ -353,10 +353,10 @@ void DiffEngine::WriteRcs() {
     const DiffRun& run = runs_[i];
     const DiffRun& next = runs_[i + 1];
     if (next.a_start > run.a_end) {
-      std::fprintf(output_, "d%d %d%s", run.a_end + 1, next.a_start - run.a_end, line_end_.c_str());
+      std::fprintf(output_, "d%d %d%s", run.a_end + 1, next.a_start - run.a_end, line_end_);
     }
     if (next.b_start > run.b_end) {
-      std::fprintf(output_, "a%d %d%s", next.a_start, next.b_start - run.b_end, line_end_.c_str());
+      std::fprintf(output_, "a%d %d%s", next.a_start, next.b_start - run.b_end, line_end_);
       PutElements(b_, run.b_end, next.b_start, nullptr);
     }
   }
@@ -391,7 +391,7 @@ void DiffEngine::WriteContext(int context) {
     const int g = std::min(s.b_start + context, nb);
     Put("***************");
     PutLineEnd();
-    std::fprintf(output_, "*** %d,%d ****%s", h + 1, e, line_end_.c_str());
+    std::fprintf(output_, "*** %d,%d ****%s", h + 1, e, line_end_);
     bool any = false;
     for (std::size_t i = first; i <= last; ++i) {
       const DiffRun& run = runs_[i];
@@ -403,7 +403,7 @@ void DiffEngine::WriteContext(int context) {
       any = true;
     }
     if (any) PutElements(a_, h, e, "  ");
-    std::fprintf(output_, "--- %d,%d ----%s", l + 1, g, line_end_.c_str());
+    std::fprintf(output_, "--- %d,%d ----%s", l + 1, g, line_end_);
     any = false;
     for (std::size_t i = first; i <= last; ++i) {
       const DiffRun& run = runs_[i];
@@ -428,7 +428,7 @@ void DiffEngine::WriteUnified(int context) {
     const int e = std::min(s.a_start + context, na);
     const int l = std::max(r.b_end - context, 0);
     const int g = std::min(s.b_start + context, nb);
-    std::fprintf(output_, "@@ -%d,%d +%d,%d @@%s", h + 1, e - h, l + 1, g - l, line_end_.c_str());
+    std::fprintf(output_, "@@ -%d,%d +%d,%d @@%s", h + 1, e - h, l + 1, g - l, line_end_);
     for (std::size_t i = first; i <= last; ++i) {
       const DiffRun& run = runs_[i];
       const DiffRun& next = runs_[i + 1];

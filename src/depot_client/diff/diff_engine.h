@@ -62,7 +62,7 @@ class DiffEngine {
   std::FILE* output_ = nullptr;
   bool own_output_ = false;
   bool translate_ = false;  // "\r\n" written as "\n"
-  std::string line_end_ = "\r\n";
+  const char* line_end_ = "\r\n";  // after headers
   std::string scratch_;
 };
 
