@@ -1,0 +1,146 @@
+#include "depot_client/support/var_dict.h"
+
+#include <cstring>
+
+namespace depot {
+
+namespace {
+constexpr std::size_t kEntryStep = 10;  // dictionaries grow by this many entries at a time
+
+template <class Entries>
+void MakeRoom(Entries& entries) {
+  if (entries.size() == entries.capacity()) entries.reserve(entries.size() + kEntryStep);
+}
+}  // namespace
+
+void VarDict::SetVar(TextRef name, int value) {
+  NumberText digits(value);
+  StoreVar(name, digits);
+}
+
+const TextBuffer& VarDict::IndexedName(TextRef name, int index) {
+  scratch_.Set(name);
+  scratch_.AppendNumber(index);
+  return scratch_;
+}
+
+const TextBuffer& VarDict::IndexedName(TextRef name, int x, int y) {
+  scratch_.Set(name);
+  scratch_.AppendNumber(x);
+  scratch_.AppendChar(',');
+  scratch_.AppendNumber(y);
+  return scratch_;
+}
+
+void VarDict::SetVarIndexed(TextRef name, int index, TextRef value) {
+  if (value.IsNull()) return;
+  // The composed name lives in the scratch text, which the value must not be.
+  const TextBuffer composed(IndexedName(name, index));
+  StoreVar(composed, value);
+}
+
+void VarDict::SetVarIndexed(TextRef name, int x, int y, TextRef value) {
+  if (value.IsNull()) return;
+  const TextBuffer composed(IndexedName(name, x, y));
+  StoreVar(composed, value);
+}
+
+void VarDict::SetVarFromText(TextRef text) {
+  const std::string_view all = text.View();
+  const std::size_t equals = all.find('=');
+  if (equals == std::string_view::npos) {
+    SetVarEmpty(text);
+    return;
+  }
+  StoreVar(TextRef(all.data(), static_cast<int>(equals)),
+           TextRef(all.data() + equals + 1, static_cast<int>(all.size() - equals - 1)));
+}
+
+void VarDict::ReplaceVar(TextRef name, TextRef value) {
+  if (!FindVar(name).IsNull()) EraseVar(name);
+  SetVar(name, value);
+}
+
+TextRef VarDict::GetVarRequired(TextRef name, ErrorReport& report) {
+  const TextRef value = FindVar(name);
+  if (value.IsNull()) report.AddMessage(msg::dict::kRequiredParameter).AddArgBuffer(name);
+  return value;
+}
+
+TextRef VarDict::GetVarIndexed(TextRef name, int index) {
+  return FindVar(IndexedName(name, index));
+}
+
+TextRef VarDict::GetVarIndexed(TextRef name, int x, int y) {
+  return FindVar(IndexedName(name, x, y));
+}
+
+void VarDict::SetPositionalArgs(int count, const char* const* texts) {
+  for (int i = 0; i < count; ++i) SetVar(TextRef("", 0), TextRef(texts[i]));
+}
+
+TextRef StrPtrDict::FindVar(TextRef name) {
+  for (const auto& entry : entries_) {
+    if (entry.name == name) return entry.value;
+  }
+  return {};
+}
+
+void StrPtrDict::StoreVar(TextRef name, TextRef value) {
+  MakeRoom(entries_);
+  entries_.push_back({name, value});
+}
+
+void StrPtrDict::EraseVar(TextRef name) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->name == name) {
+      entries_.erase(it);
+      return;
+    }
+  }
+}
+
+bool StrPtrDict::VarAt(int index, TextRef& name, TextRef& value) {
+  if (index < 0 || index >= Count()) return false;
+  name = entries_[static_cast<std::size_t>(index)].name;
+  value = entries_[static_cast<std::size_t>(index)].value;
+  return true;
+}
+
+void StrBufDict::CopyFrom(VarDict& source) {
+  if (&source == this) return;
+  entries_.clear();
+  TextRef name;
+  TextRef value;
+  for (int i = 0; source.GetVarAt(i, name, value); ++i) StoreVar(name, value);
+}
+
+TextRef StrBufDict::FindVar(TextRef name) {
+  for (const auto& entry : entries_) {
+    if (entry.name.View() == name.View()) return entry.value;
+  }
+  return {};
+}
+
+void StrBufDict::StoreVar(TextRef name, TextRef value) {
+  MakeRoom(entries_);
+  entries_.push_back({TextBuffer(name), TextBuffer(value)});
+}
+
+void StrBufDict::EraseVar(TextRef name) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->name.View() == name.View()) {
+      entries_.erase(it);
+      return;
+    }
+  }
+}
+
+bool StrBufDict::VarAt(int index, TextRef& name, TextRef& value) {
+  if (index < 0 || index >= Count()) return false;
+  name = entries_[static_cast<std::size_t>(index)].name;
+  value = entries_[static_cast<std::size_t>(index)].value;
+  return true;
+}
+
+}  // namespace depot
