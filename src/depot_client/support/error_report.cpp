@@ -251,6 +251,25 @@ void ErrorReport::CopyFrom(const ErrorReport& other) {
   messages_.Set(other.messages_);
 }
 
+void ErrorReport::AppendFrom(const ErrorReport& other) {
+  if (other.IsEmpty() || &other == this) return;
+  for (int i = 0; i < other.Count(); ++i) {
+    const char* text = other.messages_.Text();
+    const char* format = text + other.offsets_[i];
+    AddMessage(MessageDef{other.codes_[i], format});
+    // The format was copied above; re-read the other's text, which this report does not share.
+    const char* limit = text + other.EndOfMessage(i);
+    for (const char* argument = format + std::strlen(format) + 1; argument < limit;
+         argument += std::strlen(argument) + 1) {
+      AddArgText(argument);
+    }
+  }
+  if (other.severity_ > severity_) {
+    severity_ = other.severity_;
+    generic_ = other.generic_;
+  }
+}
+
 void ErrorReport::Marshal(TextBuffer& output) const {
   TextOps::PackNumber(output, severity_);
   if (IsEmpty()) return;

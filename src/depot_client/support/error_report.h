@@ -59,6 +59,8 @@ class ErrorReport {
   // Print and end the process with status -1; nothing when the report is empty.
   void PrintAndExit() const;
   void CopyFrom(const ErrorReport& other);
+  // Adds the other report's messages with their arguments, oldest first, as if added here.
+  void AppendFrom(const ErrorReport& other);
 
   // Wire form: decimal numbers each with a NUL; severity, and when that is not 0 the generic
   // code, the count, each message's code word and offset, and the message text as a counted text.

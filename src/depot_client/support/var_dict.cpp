@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "depot_client/files/file_object.h"
+
 namespace depot {
 
 namespace {
@@ -77,6 +79,27 @@ TextRef VarDict::GetVarIndexed(TextRef name, int x, int y) {
 
 void VarDict::SetPositionalArgs(int count, const char* const* texts) {
   for (int i = 0; i < count; ++i) SetVar(TextRef("", 0), TextRef(texts[i]));
+}
+
+void VarDict::Load(FileObject& file, ErrorReport& report) {
+  TextBuffer line;
+  while (file.ReadLine(line, report)) {
+    if (line.View().starts_with('#')) continue;
+    if (line.View().find('=') != std::string_view::npos) SetVarFromText(line);
+  }
+}
+
+void VarDict::Dump(FileObject& file, ErrorReport& report) {
+  TextRef name;
+  TextRef value;
+  TextBuffer line;
+  for (int i = 0; GetVarAt(i, name, value); ++i) {
+    line.Set(name);
+    line.AppendChar('=');
+    line.AppendBuffer(value);
+    line.AppendChar('\n');
+    file.Write(line.Text(), line.Length(), report);
+  }
 }
 
 TextRef StrPtrDict::FindVar(TextRef name) {
