@@ -149,6 +149,21 @@ TEST_F(ConsoleUiTest, RefusesWhatItCannotDo) {
   EXPECT_EQ(Output([&] { ui_.DiffFiles(*binary, *same, false, "", report); }), "");
 }
 
+TEST_F(ConsoleUiTest, ShowsDifferencesWithTheBuiltInDiff) {
+  auto a = File(dir_.File("a.txt"), FileType::kText, "one\ntwo\nthree\n");
+  auto b = File(dir_.File("b.txt"), FileType::kText, "one\n2\nthree\n");
+  ErrorReport report;
+  EXPECT_EQ(Output([&] { ui_.DiffFiles(*a, *b, false, "", report); }), "2c2\n< two\n---\n> 2\n");
+  std::string pager = dir_.File("pager.sh");
+  std::ofstream(pager) << "#!/bin/sh\ncat \"$1\" > '" << dir_.File("paged") << "'\n";
+  fs::permissions(pager, fs::perms::owner_all);
+  SetEnv("QLPAGER", pager.c_str());
+  Output([&] { ui_.DiffFiles(*a, *b, true, "u", report); });
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+  std::string paged = ReadFile(dir_.File("paged"));
+  EXPECT_NE(paged.find("@@ -1,3 +1,3 @@"), std::string::npos) << paged;
+}
+
 int interrupts = 0;
 void CountInterrupt(int) { ++interrupts; }
 

@@ -248,6 +248,32 @@ TEST_F(FileRequestTest, ListsADirectorySortedByBytes) {
             (Vars{{"file", "A"}, {"file", "b"}, {"dir", "c"}}));
 }
 
+// Records the two files a difference is shown for.
+class DiffUi : public RecordingUi {
+ public:
+  void DiffFiles(FileObject& a, FileObject& b, bool page, TextRef flags, ErrorReport&) override {
+    lines.push_back("diff:" + ReadFile(std::string(a.Path().View())) + "|" +
+                    ReadFile(std::string(b.Path().View())) + "|" + std::to_string(page) + "|" +
+                    std::string(flags.View()));
+  }
+};
+
+TEST_F(FileRequestTest, ShowsTheDifferencesOfAReceivedCopy) {
+  std::string local = Path("local.txt");
+  WriteFile(local, "a\nb\n");
+  Serve({Requests({Request({{"path", local},
+                            {"handle", "d"},
+                            {"type", "1"},
+                            {"diffFlags", "c"},
+                            {"func", "client-OpenDiff"}}),
+                   Request({{"handle", "d"}, {"data", "a\nB\n"}, {"func", "client-WriteDiff"}}),
+                   Request({{"handle", "d"}, {"func", "client-CloseDiff"}})})});
+  DiffUi ui;
+  EXPECT_EQ(RunOne(ui), 0);
+  EXPECT_EQ(ui.lines, std::vector<std::string>{"diff:a\nB\n|a\nb\n|0|c"});
+  EXPECT_EQ(Listing(work_.Path()), std::set<std::string>{"local.txt"});
+}
+
 #ifndef _WIN32
 TEST_F(FileRequestTest, EditsDataThroughTheEditor) {
   std::string editor = Path("editor.sh");

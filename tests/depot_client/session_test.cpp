@@ -234,6 +234,26 @@ TEST_F(SessionTest, DroppingTheFacadeDoesNotWaitForASilentServer) {
   EXPECT_TRUE(Server().SawEnd());
 }
 
+TEST_F(SessionTest, ACommandWithoutAnInterfaceUsesTheConsole) {
+  Serve({[](ServerStream& s) {
+    WireMessage command;
+    depot_server::ReadCommand(s, command);
+    depot_server::SendProtocol(s, {});
+    s.Send(depot_server::InfoRequest('0', "to the console"));
+    s.Send(depot_server::ErrorRequest(0x31010a02, "Unknown command '%1'.", "x"));
+    depot_server::EndCommand(s);
+    WireMessage m;
+    while (s.Read(m) == depot_server::ReadStatus::kFrame) {
+    }
+  }});
+  ClientFacade client;
+  ErrorReport report;
+  client.Connect(report);
+  client.RunCommand("x");  // no default interface was given
+  EXPECT_EQ(client.Disconnect(report), 1);
+  EXPECT_TRUE(report.IsEmpty());
+}
+
 TEST_F(SessionTest, FourCommandsInFlightShareTheRing) {
   Serve({[](ServerStream& s) {
     WireMessage m;
