@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "depot_client/platform/socket_wait.h"
+#include "depot_client/platform/platform.h"
 
 namespace depot {
 namespace {
