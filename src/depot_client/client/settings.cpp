@@ -4,7 +4,7 @@
 
 #include "depot_client/files/file_object.h"
 #include "depot_client/files/path_syntax.h"
-#include "depot_client/platform/registry_lookup.h"
+#include "depot_client/platform/platform.h"
 #include "depot_client/support/text_ops.h"
 
 namespace depot {
@@ -56,8 +56,7 @@ SettingEntry* Settings::Find(const char* name) {
 
 bool Settings::ReadRegistry(const RegistryLocation& location, SettingEntry& entry) {
   entry.value.Clear();
-  if (!platform::RegistryLookup(location.root, location.key.Text(), entry.name.Text(),
-                                entry.value)) {
+  if (!platform::RegistryGet(location.root, location.key.Text(), entry.name.Text(), entry.value)) {
     entry.value.Clear();
     return false;
   }

@@ -61,7 +61,7 @@ class DiffEngine {
   std::vector<DiffRun> runs_;
   std::FILE* output_ = nullptr;
   bool own_output_ = false;
-  bool translate_ = false;  // "\r\n" written as "\n"
+  bool translate_ = false;         // "\r\n" written as "\n"
   const char* line_end_ = "\r\n";  // after headers
   std::string scratch_;
 };

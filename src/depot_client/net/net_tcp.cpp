@@ -1,6 +1,6 @@
 #include "depot_client/net/net_tcp.h"
 
-#include "depot_client/platform/socket_wait.h"
+#include "depot_client/platform/platform.h"
 
 namespace depot {
 namespace {

@@ -116,6 +116,8 @@ Socket Accept(Socket listener, SocketAddress* peer);
 bool Connect(Socket socket, const SocketAddress& address);
 int Send(Socket socket, const char* bytes, int count);  // bytes sent or -1; never a signal
 int Receive(Socket socket, char* buffer, int size);     // bytes, 0 at the end, -1
+// Waits at most timeout_ms for bytes (or the end) to arrive; true when a receive would not wait.
+bool WaitReadable(Socket socket, int timeout_ms);
 bool ShutdownSend(Socket socket);
 void CloseSocket(Socket socket);
 bool LocalAddress(Socket socket, SocketAddress& address);
@@ -151,7 +153,8 @@ void QuoteArgument(TextRef argument, TextBuffer& output);
 
 enum class RegistryRoot { kCurrentUser, kLocalMachine };
 enum class RegistryStatus { kOk, kKeyFailed, kValueFailed };
-// False when the key or the value is not there.
+// False when the key or the value is not there. Reading opens the key for reading only and never
+// creates it, so that machine-wide values are visible to an ordinary user.
 bool RegistryGet(RegistryRoot root, const char* key, const char* name, TextBuffer& value);
 // Creates the key when missing and stores a text value.
 RegistryStatus RegistrySet(RegistryRoot root, const char* key, const char* name, TextRef value);

@@ -9,6 +9,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -667,6 +668,18 @@ int Receive(Socket socket, char* buffer, int size) {
     if (errno != EINTR) {
       RecordNetErrno();
       return -1;
+    }
+  }
+}
+
+bool WaitReadable(Socket socket, int timeout_ms) {
+  pollfd wanted{Fd(socket), POLLIN, 0};
+  for (;;) {
+    const int ready = poll(&wanted, 1, timeout_ms);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) {
+      RecordNetErrno();
+      return false;
     }
   }
 }

@@ -347,6 +347,14 @@ int Receive(Socket socket, char* buffer, int size) {
   return n == SOCKET_ERROR ? -1 : n;
 }
 
+bool WaitReadable(Socket socket, int timeout_ms) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(Raw(socket), &readable);
+  timeval limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  return select(0, &readable, nullptr, nullptr, &limit) > 0;
+}
+
 bool ShutdownSend(Socket socket) { return shutdown(Raw(socket), SD_SEND) == 0; }
 
 void CloseSocket(Socket socket) {
@@ -484,13 +492,15 @@ void QuoteArgument(TextRef argument, TextBuffer& output) {
 
 bool RegistryGet(RegistryRoot root, const char* key, const char* name, TextBuffer& value) {
   HKEY handle = nullptr;
-  if (!OpenKey(root, key, handle)) return false;
+  if (RegOpenKeyExA(RootKey(root), key, 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) {
+    return false;
+  }
   DWORD type = 0;
   DWORD size = 0;
   LONG result = RegQueryValueExA(handle, name, nullptr, &type, nullptr, &size);
   bool found = false;
   if (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
-    std::string data(size + 1, '\0');
+    std::string data(size + 1, '\0');  // a stored text need not end with its NUL
     result =
         RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
     if (result == ERROR_SUCCESS) {
