@@ -12,17 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using depot_server::WireMessage;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // Answers the merge's questions from a list.
 class AnsweringUi : public RecordingUi {
  public:
