@@ -14,38 +14,13 @@ namespace fs = std::filesystem;
 using depot_server::WireMessage;
 using namespace std::string_literals;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteFile(const std::string& path, const std::string& contents) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    names.insert(fs::relative(e.path(), dir).generic_string());
-  }
-  return names;
-}
-
 bool Writable(const std::string& path) {
   return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
-}
-
-// The client's replies, leaving out the session's own frames.
-std::vector<Vars> Replies(const depot_server::ServerStream& server) {
-  std::vector<Vars> replies;
-  for (const auto& f : server.Frames()) {
-    std::string func = f.message.Func();
-    if (func != "protocol" && func.rfind("user-", 0) != 0 && func != "release2") {
-      replies.push_back(f.message.vars);
-    }
-  }
-  return replies;
 }
 
 class FileRequestTest : public SessionTest {

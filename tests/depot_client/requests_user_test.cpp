@@ -35,18 +35,6 @@ class ScriptedUi : public RecordingUi {
   }
 };
 
-// The frames the client sent in answer to requests.
-std::vector<Vars> Replies(const depot_server::ServerStream& server) {
-  std::vector<Vars> replies;
-  for (const auto& f : server.Frames()) {
-    std::string func = f.message.Func();
-    if (func != "protocol" && func.rfind("user-", 0) != 0 && func != "release2") {
-      replies.push_back(f.message.vars);
-    }
-  }
-  return replies;
-}
-
 TEST_F(SessionTest, OutputRequestsReachTheInterface) {
   Serve({Requests({
       Request({{"data", "top"}, {"func", "client-OutputInfo"}}),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "depot_server/scripted_server.h"
 
 namespace depot {
@@ -280,6 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPeer{"SendsNoFunction", "\x0b\x0b\0\0\0x\0\x04\0\0\0abcd\0"s,
                               "Required parameter 'func' not set!\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(RpcTest, ClosingAfterABadHeaderDoesNotWaitForTheServer) {
+  Serve([](ServerStream& s) {
+    WireMessage m;
+    s.Read(m);
+    s.SendTrickle("rubbish and more rubbish");
+    s.WaitForEnd(10000);  // silent, and open until the client goes
+  });
+  Connect();
+  rpc_.Dispatch();
+  auto started = std::chrono::steady_clock::now();
+  rpc_.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  server_.Wait();
+  EXPECT_TRUE(Server().SawEnd());
+}
 
 TEST_F(RpcTest, ReadsFramesThatArriveOneByteAtATime) {
   Serve([](ServerStream& s) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,20 @@ inline void SetEnv(const char* name, const char* value) {
     unsetenv(name);
   }
 #endif
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every name below the directory, relative to it.
+inline std::set<std::string> Listing(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    names.insert(std::filesystem::relative(e.path(), dir).generic_string());
+  }
+  return names;
 }
 
 inline std::string Formatted(const ErrorReport& report) {
@@ -128,6 +145,18 @@ inline depot_server::WireMessage Request(std::vector<std::pair<std::string, std:
 }
 
 using Vars = std::vector<std::pair<std::string, std::string>>;
+
+// The client's replies to requests, leaving out the session's own frames.
+inline std::vector<Vars> Replies(const depot_server::ServerStream& server) {
+  std::vector<Vars> replies;
+  for (const auto& f : server.Frames()) {
+    std::string func = f.message.Func();
+    if (func != "protocol" && func.rfind("user-", 0) != 0 && func != "release2") {
+      replies.push_back(f.message.vars);
+    }
+  }
+  return replies;
+}
 
 // Connects, runs one command with the interface, disconnects; Disconnect's result.
 inline int RunOne(ConsoleUi& ui, const char* command = "test") {

@@ -38,18 +38,6 @@ std::unique_ptr<FileObject> MakeRequestFile(Rpc& rpc, ErrorReport& report) {
   return path.IsNull() ? nullptr : MakeFile(ConnectionOf(rpc), path, rpc.GetVar("type"));
 }
 
-// The handle's object when it is an open file; a merge's handle is no file's handle.
-OpenFileHandle* FindFile(ClientConnection& connection, TextRef handle, ErrorReport& report) {
-  HandleObject* object = connection.Handles().Get(handle, report);
-  auto* open = dynamic_cast<OpenFileHandle*>(object);
-  if (object && !open) report.AddMessage(msg::handles::kNoSuchHandle).AddArgBuffer(handle);
-  return open;
-}
-
-void Mark(HandleObject* handle, const ErrorReport& report) {
-  if (handle && !report.IsEmpty()) handle->SetError();
-}
-
 int Number(TextRef text) { return TextOps::UnpackNumber(text); }
 
 }  // namespace
@@ -101,7 +89,7 @@ void OpenFile(Rpc& rpc, ErrorReport&) {
       }
     }
   }
-  Mark(open, report);
+  MarkOnError(open, report);
   connection.ReportHandlerError(report);
 }
 
@@ -110,10 +98,10 @@ void WriteFile(Rpc& rpc, ErrorReport&) {
   ErrorReport report;
   TextRef handle, data;
   if (Require(rpc, {{"handle", &handle}, {"data", &data}}, report)) {
-    OpenFileHandle* open = FindFile(connection, handle, report);
+    OpenFileHandle* open = FindHandle<OpenFileHandle>(connection, handle, report);
     if (open && !open->HasError() && open->file) {
       open->file->Write(data.text, data.length, report);
-      Mark(open, report);
+      MarkOnError(open, report);
     }
   }
   connection.ReportHandlerError(report);
@@ -123,11 +111,12 @@ void CloseFile(Rpc& rpc, ErrorReport&) {
   ClientConnection& connection = ConnectionOf(rpc);
   ErrorReport report;
   TextRef handle = rpc.GetVarRequired("handle", report);
-  OpenFileHandle* open = handle.IsNull() ? nullptr : FindFile(connection, handle, report);
+  OpenFileHandle* open =
+      handle.IsNull() ? nullptr : FindHandle<OpenFileHandle>(connection, handle, report);
   if (open && open->file) {
     FileObject& file = *open->file;
     file.Close(report);
-    Mark(open, report);
+    MarkOnError(open, report);
     if (!open->HasError()) {
       if (open->diff) {
         auto local = connection.CurrentUi().MakeFileObject(file.Type());
@@ -135,7 +124,7 @@ void CloseFile(Rpc& rpc, ErrorReport&) {
         connection.CurrentUi().DiffFiles(file, *local, false, open->diff_flags, report);
       } else if (Present(rpc, "commit")) {
         if (open->replaced) file.RenameTo(*open->replaced, report);
-        Mark(open, report);
+        MarkOnError(open, report);
         if (report.IsEmpty()) file.SetTemporary(false);
       }
     }

@@ -9,6 +9,22 @@ namespace depot::requests {
 
 inline ClientConnection& ConnectionOf(Rpc& rpc) { return static_cast<ClientConnection&>(rpc); }
 
+// The object under the handle when it is of the kind asked for: files and merges share the
+// table, and a handle of the other kind is no handle of this one.
+template <class Kind>
+Kind* FindHandle(ClientConnection& connection, TextRef handle, ErrorReport& report) {
+  HandleObject* object = connection.Handles().Get(handle, report);
+  auto* found = dynamic_cast<Kind*>(object);
+  if (object && !found) report.AddMessage(msg::handles::kNoSuchHandle).AddArgBuffer(handle);
+  return found;
+}
+
+// Marks the handle when the request failed, so that later writes do nothing and "client-Ack"
+// declines.
+inline void MarkOnError(HandleObject* handle, const ErrorReport& report) {
+  if (handle && !report.IsEmpty()) handle->SetError();
+}
+
 // Files, differences and directories; their errors are counted and shown, never dispatched.
 void OpenFile(Rpc& rpc, ErrorReport& report);
 void WriteFile(Rpc& rpc, ErrorReport& report);

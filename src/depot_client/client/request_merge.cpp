@@ -10,17 +10,6 @@ namespace {
 // Below this protocol level the server does not know the "edit" outcome.
 constexpr int kEditOutcomeFrom = 11;
 
-Merge* FindMerge(ClientConnection& connection, TextRef handle, ErrorReport& report) {
-  HandleObject* object = connection.Handles().Get(handle, report);
-  auto* merge = dynamic_cast<Merge*>(object);
-  if (object && !merge) report.AddMessage(msg::handles::kNoSuchHandle).AddArgBuffer(handle);
-  return merge;
-}
-
-void Mark(HandleObject* handle, const ErrorReport& report) {
-  if (handle && !report.IsEmpty()) handle->SetError();
-}
-
 const char* HowOf(int outcome) {
   switch (outcome) {
     case kMergeAcceptMerged:
@@ -55,7 +44,7 @@ void OpenMerge(Rpc& rpc, ErrorReport&) {
     if (raw && connection.Handles().Set(handle, std::move(merge), report)) {
       raw->SetNames(rpc.GetVar("baseName"), rpc.GetVar("theirName"), rpc.GetVar("yourName"));
       raw->Open(path, report);
-      Mark(raw, report);
+      MarkOnError(raw, report);
     }
   }
   connection.ReportHandlerError(report);
@@ -67,10 +56,10 @@ void WriteMerge(Rpc& rpc, ErrorReport&) {
   TextRef handle = rpc.GetVarRequired("handle", report);
   TextRef data = handle.IsNull() ? TextRef() : rpc.GetVarRequired("data", report);
   if (!data.IsNull()) {
-    Merge* merge = FindMerge(connection, handle, report);
+    Merge* merge = FindHandle<Merge>(connection, handle, report);
     if (merge && !merge->HasError()) {
       merge->Write(data, rpc.GetVar("bits"), report);
-      Mark(merge, report);
+      MarkOnError(merge, report);
     }
   }
   connection.ReportHandlerError(report);
@@ -80,13 +69,13 @@ void CloseMerge(Rpc& rpc, ErrorReport&) {
   ClientConnection& connection = ConnectionOf(rpc);
   ErrorReport report;
   TextRef handle = rpc.GetVarRequired("handle", report);
-  Merge* merge = handle.IsNull() ? nullptr : FindMerge(connection, handle, report);
+  Merge* merge = handle.IsNull() ? nullptr : FindHandle<Merge>(connection, handle, report);
   if (!merge) {
     connection.ReportHandlerError(report);
     return;
   }
   merge->Close(report);
-  Mark(merge, report);
+  MarkOnError(merge, report);
 
   TextRef confirm = rpc.GetVar("mergeConfirm");
   TextRef decline = rpc.GetVar("mergeDecline");
@@ -127,7 +116,7 @@ void CloseMerge(Rpc& rpc, ErrorReport&) {
     }
   }
   if (!reply.IsNull()) connection.Confirm(reply);
-  Mark(merge, report);
+  MarkOnError(merge, report);
   connection.ReportHandlerError(report);
   connection.Handles().Release(merge).reset();
 }

@@ -1,7 +1,5 @@
 #include "depot_client/net/net_tcp.h"
 
-#include <string>
-
 #include "depot_client/platform/platform.h"
 
 namespace depot {
@@ -112,40 +110,41 @@ NetTcpEndPoint::~NetTcpEndPoint() {
 bool NetTcpEndPoint::Parse(Purpose purpose, platform::SocketAddress& out, ErrorReport& report) {
   std::string_view text = address_.View();
   std::size_t colon = text.find(':');
-  std::string host, port;
+  TextBuffer host, port;
   if (colon != std::string_view::npos) {
-    host = text.substr(0, colon);
-    port = text.substr(colon + 1);
+    host.Set(text.substr(0, colon));
+    port.Set(text.substr(colon + 1));
   } else if (purpose == Purpose::kBindOnly) {
-    host = text;
-    port = "0";
+    host.Set(text);
+    port.Set("0");
   } else {
-    port = text;
+    port.Set(text);
   }
 
-  if (port.empty()) {
+  std::string_view digits = port.View();
+  if (digits.empty()) {
     out.port = 0;
-  } else if (port[0] >= '0' && port[0] <= '9') {
+  } else if (digits[0] >= '0' && digits[0] <= '9') {
     long value = 0;
-    bool valid = port.size() <= 5;
-    for (char c : port) {
+    bool valid = digits.size() <= 5;
+    for (char c : digits) {
       valid = valid && c >= '0' && c <= '9';
       value = value * 10 + (c - '0');
     }
     if (!valid || value > kMaxPort) {
-      report.AddMessage(msg::net::kServiceUnknown).AddArgText(port.c_str());
+      report.AddMessage(msg::net::kServiceUnknown).AddArgBuffer(port);
       return false;
     }
     out.port = static_cast<int>(value);
-  } else if (!platform::ResolveService(port.c_str(), out.port)) {
-    report.AddMessage(msg::net::kServiceUnknown).AddArgText(port.c_str());
+  } else if (!platform::ResolveService(port.Text(), out.port)) {
+    report.AddMessage(msg::net::kServiceUnknown).AddArgBuffer(port);
     return false;
   }
 
-  if (host.empty()) {
+  if (host.Empty()) {
     SetLoopbackOrAny(purpose == Purpose::kConnect, out);
-  } else if (!ParseDotted(host, out) && !platform::ResolveHost(host.c_str(), out)) {
-    report.AddMessage(msg::net::kHostUnknown).AddArgText(host.c_str());
+  } else if (!ParseDotted(host.View(), out) && !platform::ResolveHost(host.Text(), out)) {
+    report.AddMessage(msg::net::kHostUnknown).AddArgBuffer(host);
     return false;
   }
   return true;
