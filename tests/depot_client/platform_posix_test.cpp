@@ -196,6 +196,13 @@ TEST_F(PlatformUserStoreTest, ProtectedDataIsNeverClearAndRejectsTampering) {
 // Unloading the module must not leave its interrupt handler behind: an interrupt would jump into
 // code that is gone.
 TEST(InterruptUnloadTest, UnloadingTheModulePutsThePreviousDispositionBack) {
+  void* probe = dlopen("./wrenfall.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(probe, nullptr) << dlerror();
+  dlclose(probe);
+  if (void* kept = dlopen("./wrenfall.so", RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(kept);
+    GTEST_SKIP() << "this build keeps modules loaded (sanitizers)";
+  }
   EXPECT_EXIT(
       {
         std::signal(SIGINT, SIG_DFL);
