@@ -42,6 +42,7 @@ TEST_P(FacadeSessionTest, RunsSeveralCommandsOnOneConnection) {
   Serve({[&](ServerStream& s) { depot_server::ServeSession(s, model, options); }});
 
   ClientFacade client;
+  client.SetProtocol("tag=v1");
   ErrorReport report;
   client.Connect(report);
   ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
@@ -70,10 +71,11 @@ TEST_P(FacadeSessionTest, RunsSeveralCommandsOnOneConnection) {
   EXPECT_EQ(Functions(), expected);
   const auto& frames = Server().Frames();
   EXPECT_EQ(frames[0].header + frames[0].body,
-            "\x2d\x2d\0\0\0"s
+            "\x38\x38\0\0\0"s
             "cmpfile\0\0\0\0\0\0"s
             "client\0\x02\0\0\0"
             "51\0"s
+            "tag\0\x02\0\0\0v1\0"s
             "func\0\x08\0\0\0protocol\0"s);
   const std::string depots_header = {kDepotsLength, kDepotsLength, 0, 0, 0};
   EXPECT_EQ(frames[1].header + frames[1].body,
