@@ -145,7 +145,8 @@ TEST_F(SessionTest, ServerErrorsReachTheInterfaceAndOnlyTheResult) {
 TEST_F(SessionTest, AFatalClientErrorEndsTheConnectionsCommands) {
   Serve({Requests({depot_server::InfoRequest('0', "//depot/main"),
                    Request({{"func", "client-Teleport"}}),
-                   depot_server::InfoRequest('0', "//depot/release")})});
+                   depot_server::InfoRequest('0', "//depot/release")}),
+         Requests({depot_server::InfoRequest('0', "//depot/main/a.txt#1 - add change 1 (text)")})});
   ClientFacade client;
   ErrorReport report;
   client.Connect(report);
@@ -159,6 +160,12 @@ TEST_F(SessionTest, AFatalClientErrorEndsTheConnectionsCommands) {
   EXPECT_TRUE(files.lines.empty());
   EXPECT_EQ(files.done, 1);
   EXPECT_EQ(client.Disconnect(report), 1);
+
+  RecordingUi again;  // a new connection of the same facade serves commands again
+  client.Connect(report);
+  client.RunCommand("files", &again);
+  EXPECT_EQ(again.lines, std::vector<std::string>{"0://depot/main/a.txt#1 - add change 1 (text)"});
+  client.Disconnect(report);
   EXPECT_EQ(Functions(), (std::vector<std::string>{"protocol", "user-dirs", "release2"}));
 }
 

@@ -141,6 +141,7 @@ void ClientConnection::Connect(ErrorReport& report) {
   if (report.IsEmpty()) {
     service.SetEndpoint(GetPort(), report);
     if (report.IsEmpty()) Rpc::Connect(report);
+    if (report.IsEmpty()) fatal_ = false;  // a fatal error ends one connection's commands
   }
   if (!report.IsEmpty()) report.AddMessage(msg::client::kConnectFailed);
 }
