@@ -1,4 +1,4 @@
-// Helpers for tests of local files: a scratch directory and whole-file reads and writes.
+// What tests of local files share: a scratch directory and whole-file reads and writes.
 #pragma once
 
 #include <fstream>

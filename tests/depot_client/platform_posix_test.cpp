@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -188,6 +191,29 @@ TEST_F(PlatformUserStoreTest, ProtectedDataIsNeverClearAndRejectsTampering) {
   // A key that others may read is not trusted.
   ASSERT_EQ(chmod(dir_.File("wrenfall/protect.key").c_str(), 0644), 0);
   EXPECT_FALSE(platform::UnprotectData(sealed, clear));
+}
+
+// Unloading the module must not leave its interrupt handler behind: an interrupt would jump into
+// code that is gone.
+TEST(InterruptUnloadTest, UnloadingTheModulePutsThePreviousDispositionBack) {
+  void* probe = dlopen("./wrenfall.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(probe, nullptr) << dlerror();
+  dlclose(probe);
+  if (void* kept = dlopen("./wrenfall.so", RTLD_NOW | RTLD_NOLOAD)) {
+    dlclose(kept);
+    GTEST_SKIP() << "this build keeps modules loaded (sanitizers)";
+  }
+  EXPECT_EXIT(
+      {
+        std::signal(SIGINT, SIG_DFL);
+        void* module = dlopen("./wrenfall.so", RTLD_NOW | RTLD_LOCAL);
+        if (!module) std::_Exit(2);
+        const bool installed = platform::CurrentInterruptHandler() != SIG_DFL;
+        dlclose(module);
+        const bool restored = platform::CurrentInterruptHandler() == SIG_DFL;
+        std::_Exit(installed && restored ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "depot_client/files/file_object.h"
+#include "tests/depot_client/file_fixture.h"
+
 namespace depot {
 namespace {
 
@@ -65,6 +68,31 @@ TEST(VarDictTest, PositionalArgumentsAndCopiesKeepOrder) {
   EXPECT_EQ(value.View(), "10");
   EXPECT_FALSE(copy.GetVarAt(3, name, value));
   EXPECT_EQ(copy.GetVar("name").View(), "value");
+}
+
+TEST(VarDictTest, LoadsAndDumpsSettingsLines) {
+  testing_support::TempDir dir;
+  testing_support::Spit(dir.File("config"),
+                        "# a comment=no\nQLPORT=host:1666\nno equals sign\nx=1=2\n");
+  auto file = FileObject::Create(FileObject::ParseType("01"));
+  file->SetPath(dir.File("config"));
+  ErrorReport report;
+  StrBufDict dict;
+  file->Open(kFileRead, report);
+  dict.Load(*file, report);
+  file->Close(report);
+  EXPECT_EQ(dict.Count(), 2);
+  EXPECT_EQ(dict.GetVar("QLPORT").View(), "host:1666");
+  EXPECT_EQ(dict.GetVar("x").View(), "1=2");
+
+  auto out = FileObject::Create(FileObject::ParseType("01"));
+  out->SetPath(dir.File("dump"));
+  out->SetWritableFlag(true);
+  out->Open(kFileWrite, report);
+  dict.Dump(*out, report);
+  out->Close(report);
+  EXPECT_EQ(testing_support::Slurp(dir.File("dump")), "QLPORT=host:1666\nx=1=2\n");
+  EXPECT_TRUE(report.IsEmpty());
 }
 
 }  // namespace

@@ -379,42 +379,43 @@ std::vector<std::pair<std::size_t, std::size_t>> DiffEngine::Hunks(int context) 
   return hunks;
 }
 
+void DiffEngine::WriteContextSide(bool old_side, std::size_t first, std::size_t last, int from,
+                                  int to) {
+  // One side of a context hunk: the gaps that touch this side, with the common lines around
+  // them; nothing when no gap touches it.
+  DiffSequence& sequence = old_side ? a_ : b_;
+  bool any = false;
+  for (std::size_t i = first; i <= last; ++i) {
+    const DiffRun& run = runs_[i];
+    const DiffRun& next = runs_[i + 1];
+    const int start = old_side ? run.a_end : run.b_end;
+    const int end = old_side ? next.a_start : next.b_start;
+    const bool other_side = old_side ? next.b_start > run.b_end : next.a_start > run.a_end;
+    if (end == start) continue;
+    PutElements(sequence, from, start, "  ");
+    PutElements(sequence, start, end, other_side ? "! " : old_side ? "- " : "+ ");
+    from = end;
+    any = true;
+  }
+  if (any) PutElements(sequence, from, to, "  ");
+}
+
 void DiffEngine::WriteContext(int context) {
   const int na = a_.Count();
   const int nb = b_.Count();
   for (const auto& [first, last] : Hunks(context)) {
     const DiffRun& r = runs_[first];
     const DiffRun& s = runs_[last + 1];
-    int h = std::max(r.a_end - context, 0);
+    const int h = std::max(r.a_end - context, 0);
     const int e = std::min(s.a_start + context, na);
-    int l = std::max(r.b_end - context, 0);
+    const int l = std::max(r.b_end - context, 0);
     const int g = std::min(s.b_start + context, nb);
     Put("***************");
     PutLineEnd();
     std::fprintf(output_, "*** %d,%d ****%s", h + 1, e, line_end_);
-    bool any = false;
-    for (std::size_t i = first; i <= last; ++i) {
-      const DiffRun& run = runs_[i];
-      const DiffRun& next = runs_[i + 1];
-      if (next.a_start == run.a_end) continue;
-      PutElements(a_, h, run.a_end, "  ");
-      PutElements(a_, run.a_end, next.a_start, next.b_start > run.b_end ? "! " : "- ");
-      h = next.a_start;
-      any = true;
-    }
-    if (any) PutElements(a_, h, e, "  ");
+    WriteContextSide(true, first, last, h, e);
     std::fprintf(output_, "--- %d,%d ----%s", l + 1, g, line_end_);
-    any = false;
-    for (std::size_t i = first; i <= last; ++i) {
-      const DiffRun& run = runs_[i];
-      const DiffRun& next = runs_[i + 1];
-      if (next.b_start == run.b_end) continue;
-      PutElements(b_, l, run.b_end, "  ");
-      PutElements(b_, run.b_end, next.b_start, next.a_start > run.a_end ? "! " : "+ ");
-      l = next.b_start;
-      any = true;
-    }
-    if (any) PutElements(b_, l, g, "  ");
+    WriteContextSide(false, first, last, l, g);
   }
 }
 

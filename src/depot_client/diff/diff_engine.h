@@ -45,6 +45,7 @@ class DiffEngine {
   void WriteNormal();
   void WriteRcs();
   void WriteContext(int context);
+  void WriteContextSide(bool old_side, std::size_t first, std::size_t last, int from, int to);
   void WriteUnified(int context);
   void WriteMarkedUp();
   void WriteSummary();

@@ -163,7 +163,10 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
 
 // Writes a file in one step: a fresh file beside it, then a rename over it.
 bool WriteFileReplacing(const std::string& path, const std::string& contents) {
-  const std::string temporary = path + ".new" + std::to_string(getpid());
+  TextBuffer temporary_name(path);
+  temporary_name.AppendText(".new");
+  temporary_name.AppendNumber(static_cast<int>(getpid()));
+  const std::string temporary(temporary_name.View());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const bool written = Write(fd, contents.data(), static_cast<int>(contents.size())) ==

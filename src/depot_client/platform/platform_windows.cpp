@@ -459,7 +459,14 @@ int RunProgram(std::span<const char* const> argv) {
   return WaitForProcess(process.hProcess);
 }
 
-int RunCommandLine(const char* command_line) { return std::system(command_line); }
+int RunCommandLine(const char* command_line) {
+  // The interpreter takes away the first and last quote of a line that begins with one; a pair
+  // of our own around the line is what it takes away, and the line stays as it was.
+  std::string wrapped("\"");
+  wrapped += command_line;
+  wrapped += '"';
+  return std::system(wrapped.c_str());
+}
 
 void QuoteArgument(TextRef argument, TextBuffer& output) {
   // Inside double quotes the command interpreter gives no meaning to "&", "|", "<" or ">".

@@ -90,27 +90,24 @@ const std::tm* Local(int seconds) {
 }
 }  // namespace
 
-void DateTime::Format(TextBuffer& output) const {
+void DateTime::Format(TextBuffer& output) const { FormatLocal(true, output); }
+
+void DateTime::FormatDate(TextBuffer& output) const { FormatLocal(false, output); }
+
+void DateTime::FormatLocal(bool with_time, TextBuffer& output) const {
   const std::tm* t = Local(seconds_);
   if (!t) {
     output.AppendText("1970/01/01");
     return;
   }
   char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t->tm_year + kCenturyBase,
-                t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
-  output.AppendText(text);
-}
-
-void DateTime::FormatDate(TextBuffer& output) const {
-  const std::tm* t = Local(seconds_);
-  if (!t) {
-    output.AppendText("1970/01/01");
-    return;
+  if (with_time) {
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t->tm_year + kCenturyBase,
+                  t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
+  } else {
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", t->tm_year + kCenturyBase, t->tm_mon + 1,
+                  t->tm_mday);
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", t->tm_year + kCenturyBase, t->tm_mon + 1,
-                t->tm_mday);
   output.AppendText(text);
 }
 

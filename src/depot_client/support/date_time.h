@@ -26,6 +26,8 @@ class DateTime {
   bool DateOnly() const { return date_only_; }
 
  private:
+  void FormatLocal(bool with_time, TextBuffer& output) const;
+
   int seconds_ = 0;
   bool date_only_ = false;
 };

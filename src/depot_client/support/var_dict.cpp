@@ -6,15 +6,6 @@
 
 namespace depot {
 
-namespace {
-constexpr std::size_t kEntryStep = 10;  // dictionaries grow by this many entries at a time
-
-template <class Entries>
-void MakeRoom(Entries& entries) {
-  if (entries.size() == entries.capacity()) entries.reserve(entries.size() + kEntryStep);
-}
-}  // namespace
-
 void VarDict::SetVar(TextRef name, int value) {
   NumberText digits(value);
   StoreVar(name, digits);
@@ -102,68 +93,12 @@ void VarDict::Dump(FileObject& file, ErrorReport& report) {
   }
 }
 
-TextRef StrPtrDict::FindVar(TextRef name) {
-  for (const auto& entry : entries_) {
-    if (entry.name == name) return entry.value;
-  }
-  return {};
-}
-
-void StrPtrDict::StoreVar(TextRef name, TextRef value) {
-  MakeRoom(entries_);
-  entries_.push_back({name, value});
-}
-
-void StrPtrDict::EraseVar(TextRef name) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->name == name) {
-      entries_.erase(it);
-      return;
-    }
-  }
-}
-
-bool StrPtrDict::VarAt(int index, TextRef& name, TextRef& value) {
-  if (index < 0 || index >= Count()) return false;
-  name = entries_[static_cast<std::size_t>(index)].name;
-  value = entries_[static_cast<std::size_t>(index)].value;
-  return true;
-}
-
 void StrBufDict::CopyFrom(VarDict& source) {
   if (&source == this) return;
   entries_.clear();
   TextRef name;
   TextRef value;
   for (int i = 0; source.GetVarAt(i, name, value); ++i) StoreVar(name, value);
-}
-
-TextRef StrBufDict::FindVar(TextRef name) {
-  for (const auto& entry : entries_) {
-    if (entry.name.View() == name.View()) return entry.value;
-  }
-  return {};
-}
-
-void StrBufDict::StoreVar(TextRef name, TextRef value) {
-  MakeRoom(entries_);
-  entries_.push_back({TextBuffer(name), TextBuffer(value)});
-}
-
-void StrBufDict::EraseVar(TextRef name) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->name.View() == name.View()) {
-      entries_.erase(it);
-      return;
-    }
-  }
-}
-
-bool StrBufDict::VarAt(int index, TextRef& name, TextRef& value) {
-  if (index < 0 || index >= Count()) return false;
-  name = entries_[static_cast<std::size_t>(index)].name;
-  value = entries_[static_cast<std::size_t>(index)].value;
-  return true;
 }
 
 }  // namespace depot

@@ -64,33 +64,59 @@ class VarDict {
   const TextBuffer& IndexedName(TextRef name, int x, int y);
 };
 
-// Entries whose names and values point into text owned elsewhere (a received message).
-class StrPtrDict : public VarDict {
+// Entries of a name and a value in insertion order. A second variable of a name stays beside the
+// first, lookups keep finding the first, and removal takes the first away. The array grows by
+// 10 entries at a time.
+template <class Text>
+class EntryDict : public VarDict {
  public:
   void Clear() { entries_.clear(); }
   int Count() const { return static_cast<int>(entries_.size()); }
 
  protected:
-  TextRef FindVar(TextRef name) override;
-  void StoreVar(TextRef name, TextRef value) override;
-  void EraseVar(TextRef name) override;
-  bool VarAt(int index, TextRef& name, TextRef& value) override;
-
- private:
   struct Entry {
-    TextRef name;
-    TextRef value;
+    Text name;
+    Text value;
   };
+
+  TextRef FindVar(TextRef name) override {
+    for (const Entry& entry : entries_) {
+      if (entry.name.View() == name.View()) return entry.value;
+    }
+    return {};
+  }
+  void StoreVar(TextRef name, TextRef value) override {
+    if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kEntryStep);
+    entries_.push_back({Text(name), Text(value)});
+  }
+  void EraseVar(TextRef name) override {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->name.View() == name.View()) {
+        entries_.erase(it);
+        return;
+      }
+    }
+  }
+  bool VarAt(int index, TextRef& name, TextRef& value) override {
+    if (index < 0 || index >= Count()) return false;
+    name = entries_[static_cast<std::size_t>(index)].name;
+    value = entries_[static_cast<std::size_t>(index)].value;
+    return true;
+  }
+
+  static constexpr std::size_t kEntryStep = 10;
   std::vector<Entry> entries_;
 };
 
-// Entries that own copies of their names and values. A second variable of a name stays beside
-// the first, and lookups keep finding the first. References returned by GetVar stay valid until
-// that variable is removed or the dictionary cleared.
-class StrBufDict : public VarDict {
+// Entries whose names and values point into text owned elsewhere (a received message).
+class StrPtrDict : public EntryDict<TextRef> {};
+
+// Entries that own copies of their names and values. References returned by GetVar stay valid
+// until that variable is removed or the dictionary cleared.
+class StrBufDict : public EntryDict<TextBuffer> {
  public:
   StrBufDict() = default;
-  StrBufDict(const StrBufDict& other) : VarDict(), entries_(other.entries_) {}
+  StrBufDict(const StrBufDict& other) : EntryDict() { entries_ = other.entries_; }
   StrBufDict& operator=(const StrBufDict& other) {
     if (this != &other) entries_ = other.entries_;
     return *this;
@@ -100,22 +126,8 @@ class StrBufDict : public VarDict {
     CopyFrom(source);
     return *this;
   }
+  // Every variable of the source, through GetVarAt.
   void CopyFrom(VarDict& source);
-  void Clear() { entries_.clear(); }
-  int Count() const { return static_cast<int>(entries_.size()); }
-
- protected:
-  TextRef FindVar(TextRef name) override;
-  void StoreVar(TextRef name, TextRef value) override;
-  void EraseVar(TextRef name) override;
-  bool VarAt(int index, TextRef& name, TextRef& value) override;
-
- private:
-  struct Entry {
-    TextBuffer name;
-    TextBuffer value;
-  };
-  std::vector<Entry> entries_;
 };
 
 }  // namespace depot
