@@ -139,5 +139,9 @@ extern std::unique_ptr<CGameRules> g_pGameRules;
 // Executes "game.cfg" and makes the rules that the engine's deathmatch value and "mp_teamplay"
 // ask for.
 std::unique_ptr<CGameRules> CreateRulesForMode();
+// The base spawn choice: the spot of SelectSpawnSpot, with the player placed 1 unit above it,
+// still and facing as the spot does. The spot, or the world.
+CBaseEntity* PlaceAtSpawnSpot(CBasePlayer* player);
+
 // Replaces the current rules with CreateRulesForMode's (the world's precache).
 void InstallGameRules();

@@ -11,6 +11,7 @@
 #include "player/player_flags.h"
 
 class CBasePlayerItem;
+class CWeaponBox;
 
 constexpr int MAX_ITEM_TYPES = 6;  // HUD slots, one item list each
 constexpr int MAX_ITEMS = 5;       // m_rgItems
@@ -105,8 +106,8 @@ class CBasePlayer : public CBaseMonster {
   int AmmoCountByIndex(int index) const;
 
   // Impulses and autoaim (player_impulses.cpp, player_autoaim.cpp).
-  // A unit shot direction, deflected toward a target within the cone (degrees).
-  Vec3 AutoaimDirection(float cone_degrees);
+  // A unit shot direction, bent toward the best target whose score is within the cone.
+  Vec3 AutoaimDirection(float cone);
   void ClearAutoaim();
   void SetControlAllowed(bool allowed);
   void SetCustomSprayFrames(int frames);
@@ -193,14 +194,21 @@ class CBasePlayer : public CBaseMonster {
   void WaterMove();
   void CheckTimeBasedDamage();
   void CheckSuitUpdate();
-  void PlayerTrainControl();
+  // False when the player lost control of the train and the frame ends.
+  bool PlayerTrainControl();
+  CBaseEntity* ControlledTrain();
+  CBasePlayerItem* FindItemNamed(const char* class_name) const;
+  void HolsterActive();
+  // The sequence named by the prefix and the weapon's animation suffix; 0 when there is none.
+  int SequenceWithSuffix(const char* prefix);
+  void RestartSequence(int sequence);
   void UpdateStepTiming();
   void UpdatePlayerSound();
   void LandingDamage();
   void PackItemsOnDeath();
   void StartDeathCam();
   void CheatImpulse(int impulse);
-  Vec3 AutoaimDeflection(Vec3 source, float distance, float cone_degrees);
+  Vec3 AutoaimDeflection(Vec3 source, float distance, float cone);
 
   SAVE_FIELDS(CBasePlayer, TIME_FIELD(m_flFlashLightTime), FIELD(m_iFlashBattery),
               FIELD(m_afButtonLast), FIELD(m_afButtonPressed), FIELD(m_afButtonReleased),
@@ -227,6 +235,13 @@ CBasePlayer* ExistingPlayer(EntitySlot* slot);
 CBaseEntity* SelectSpawnSpot(CBasePlayer* player);
 // Forgets the last spawn spot used (a new map).
 void ForgetLastSpawnSpot();
+
+// The model index of "models/player.mdl", set at spawn and restore.
+int PlayerModelIndex();
+// The HUD's speed code of a train: its speed against its top speed.
+int TrainSpeedCodeOf(CBaseEntity* train);
+// A new "weaponbox" at the point, owned by the player; null when none could be made.
+CWeaponBox* CreateWeaponBox(Vec3 origin, Vec3 angles, CBasePlayer* owner);
 
 // Set while the give-everything cheat runs: items that cannot be taken are removed.
 extern bool g_givingAll;

@@ -2,6 +2,9 @@
 // the player's physics flags, entity flags and damage bits that the player tests.
 #pragma once
 
+// deadflag of a player that may respawn (after DEAD_DEAD).
+constexpr float DEAD_RESPAWNABLE = 3;
+
 // Buttons (EntityVars::button and the player's button copies).
 constexpr int IN_ATTACK = 0x1;
 constexpr int IN_JUMP = 0x2;
