@@ -10,7 +10,6 @@
 #include "player/hud_messages.h"
 #include "player/items/item.h"
 #include "player/items/item_info.h"
-#include "player/items/pending_framework.h"
 #include "player/items/pending_weapons.h"
 #include "player/items/player_ammo.h"
 #include "player/items/player_item.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "entity/base_entity.h"
+#include "entity/util.h"
 #include "entity/text_compare.h"
 #include "player/hud_messages.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
 
