@@ -1,6 +1,6 @@
 // Definitions that the subsystems above the framework take over as they are built: the node
 // graph's link cleanup and level set-up, the game rules' calls, the sound-entity list, the weapon
-// and player precaches, the HUD message ids and the combat operations of the base entity.
+// and player precaches and the HUD message ids.
 #include "entity/base_entity.h"
 #include "entity/graph_level.h"
 #include "entity/graph_links.h"
@@ -32,14 +32,3 @@ void ForgetLastSpawnSpot() {}
 void PrecachePlayerResources() {}
 
 int UserMessageId(const char*) { return 0; }
-
-void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3, TraceResult*,
-                               int damage_type) {
-  if (m_pVars->takedamage != DAMAGE_NO) TakeDamage(attacker, attacker, damage, damage_type);
-}
-
-void CBaseEntity::BleedAlongTrace(float, Vec3, TraceResult*, int) {}
-
-int CBaseEntity::IsEntityVisible(CBaseEntity* entity) {
-  return entity && IsPointVisible(entity->EyePosition());
-}
