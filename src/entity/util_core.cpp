@@ -1,8 +1,19 @@
+// Placement, removal, masters, teams, trace groups and key parsing of the UTIL_ family.
 #include <cstdlib>
 #include <cstring>
 
 #include "entity/base_entity.h"
+#include "entity/rules_hooks.h"
+#include "entity/text_compare.h"
 #include "entity/util.h"
+
+namespace {
+
+// The group mask last given to the engine, and its operation.
+int g_traceGroupMask = 0;
+int g_traceGroupOperation = 0;
+
+}  // namespace
 
 void UTIL_SetOrigin(EntityVars* vars, Vec3 position) {
   g_engine.SetOrigin(SlotOf(vars), &position);
@@ -22,7 +33,8 @@ void UTIL_MarkForRemoval(CBaseEntity* entity) {
 int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator) {
   if (!master) return 1;
   EntitySlot* slot = g_engine.FindEntityByField(nullptr, "targetname", Text(master));
-  CBaseEntity* entity = g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  CBaseEntity* entity =
+      slot && g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
   // Any capability bit at the master bit or above counts, the never-saved bit included.
   if (entity && std::uint32_t(entity->Capabilities()) >= std::uint32_t(CAP_MASTER)) {
     return entity->PassesMaster(activator);
@@ -47,4 +59,40 @@ void UTIL_ParseVector(Vec3& out, const char* text) {
     out[i] = float(std::atof(field));
     field = blank ? blank + 1 : nullptr;
   }
+}
+
+void UTIL_PrecacheOther(const char* class_name) {
+  EntitySlot* slot = g_engine.CreateNamedEntity(LiteralHandle(class_name));
+  CBaseEntity* entity =
+      slot && g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  if (!entity) {
+    g_engine.ConsoleMessage(kConsoleNotice, "NULL Ent in UTIL_PrecacheOther\n");
+    return;
+  }
+  entity->Precache();
+  g_engine.RemoveEntity(slot);
+}
+
+bool UTIL_SameTeam(const char* team_a, const char* team_b) {
+  if (!RulesAreTeamplay()) return true;
+  return team_a && team_b && *team_a && *team_b && EqualsIgnoringCase(team_a, team_b);
+}
+
+void UTIL_SetTraceGroup(int mask, int operation) {
+  g_traceGroupMask = mask;
+  g_traceGroupOperation = operation;
+  g_engine.SetGroupMask(mask, operation);
+}
+
+void UTIL_ClearTraceGroup() { UTIL_SetTraceGroup(0, 0); }
+
+CGroupTraceScope::CGroupTraceScope(int mask, int operation)
+    : m_oldMask(g_traceGroupMask), m_oldOperation(g_traceGroupOperation) {
+  UTIL_SetTraceGroup(mask, operation);
+}
+
+CGroupTraceScope::~CGroupTraceScope() { UTIL_SetTraceGroup(m_oldMask, m_oldOperation); }
+
+int UTIL_SwitchToBestWeapon(CBasePlayer* player, CBasePlayerItem* current) {
+  return RulesSwitchToBestWeapon(player, current);
 }
