@@ -1,12 +1,11 @@
 // Definitions that the subsystems above the framework take over as they are built: the node
-// graph's link cleanup and level set-up, the game rules' calls, the sound-entity list, the weapon
-// and player precaches and the HUD message ids.
+// graph's link cleanup and level set-up, the game rules' calls, the weapon and player precaches
+// and the HUD message ids.
 #include "entity/base_entity.h"
 #include "entity/graph_level.h"
 #include "entity/graph_links.h"
 #include "entity/player_hooks.h"
 #include "entity/rules_hooks.h"
-#include "entity/sound_list_hooks.h"
 #include "entity/user_messages.h"
 #include "entity/weapon_precache.h"
 
@@ -23,8 +22,6 @@ bool RulesAllowTextureHitSounds() { return true; }
 bool RulesAreMultiplayer() { return false; }
 bool RulesAreTeamplay() { return false; }
 int RulesSwitchToBestWeapon(CBasePlayer*, CBasePlayerItem*) { return 0; }
-
-bool CreateSoundEntityList() { return true; }
 
 void PrecacheWeaponsAndItems() {}
 

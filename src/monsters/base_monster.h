@@ -7,7 +7,10 @@
 #include "entity/base_entity.h"
 #include "entity/entity_handle.h"
 #include "monsters/monster_types.h"
-#include "monsters/pending_framework.h"
+#include "entity/base_toggle.h"
+#include "entity/sentences.h"
+#include "entity/sound.h"
+#include "entity/util.h"
 #include "monsters/schedule.h"
 
 class CCineMonster;

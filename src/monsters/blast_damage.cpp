@@ -28,7 +28,7 @@ void ApplyBlastDamage(Vec3 source, EntityVars* inflictor, EntityVars* attacker, 
 
     Vec3 aim = entity->AimPoint(source);
     TraceResult trace;
-    UTIL_TraceLine(source, aim, kDontIgnoreMonsters, SlotOf(inflictor), &trace);
+    UTIL_TraceLine(source, aim, kTraceHitMonsters, SlotOf(inflictor), &trace);
     bool reached = trace.fraction == 1.0f;
     if (!reached && trace.hit_entity != entity->Slot()) continue;
     if (trace.start_solid) {
@@ -70,7 +70,7 @@ CBaseEntity* CBaseMonster::CheckTraceHullAttack(float distance, float damage, in
   start.z += m_pVars->size.z * 0.5f;
   Vec3 end = start + g_globals->forward * distance;
   TraceResult trace;
-  UTIL_TraceHull(start, end, kDontIgnoreMonsters, kHullHead, Slot(), &trace);
+  UTIL_TraceHull(start, end, kTraceHitMonsters, kHullHead, Slot(), &trace);
   CBaseEntity* hit = Instance(trace.hit_entity);
   if (hit && damage > 0) hit->TakeDamage(m_pVars, m_pVars, damage, damage_type);
   return hit;

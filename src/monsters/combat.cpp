@@ -52,7 +52,7 @@ void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3 directio
   if (m_pVars->takedamage == DAMAGE_NO) return;
   AddPendingDamage(attacker, this, damage, damage_type);
   int colour = GetBloodColor();
-  if (colour != DONT_BLEED) {
+  if (colour != kDontBleed) {
     EmitBloodAt(trace->end_pos - direction * kBloodBackOff, colour, damage);
     BleedAlongTrace(damage, direction, trace, damage_type);
   }
@@ -61,7 +61,7 @@ void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3 directio
 void CBaseEntity::BleedAlongTrace(float damage, Vec3 direction, TraceResult* trace,
                                   int damage_type) {
   int colour = GetBloodColor();
-  if (colour == DONT_BLEED || damage == 0 || !(damage_type & kBleedingDamageMask)) return;
+  if (colour == kDontBleed || damage == 0 || !(damage_type & kBleedingDamageMask)) return;
   int decals = 2;
   float noise = 0.2f;
   if (damage < 10) {
@@ -77,9 +77,9 @@ void CBaseEntity::BleedAlongTrace(float damage, Vec3 direction, TraceResult* tra
     spray.y += g_engine.RandomFloat(-noise, noise);
     spray.z += g_engine.RandomFloat(-noise, noise);
     TraceResult behind;
-    UTIL_TraceLine(trace->end_pos, trace->end_pos + spray * kBleedReach, kIgnoreMonsters, Slot(),
+    UTIL_TraceLine(trace->end_pos, trace->end_pos + spray * kBleedReach, kTraceIgnoreMonsters, Slot(),
                    &behind);
-    if (behind.fraction != 1.0f) UTIL_BloodDecalAtTraceEnd(&behind, colour);
+    if (behind.fraction != 1.0f) UTIL_BloodDecalAtTraceEnd(behind, colour);
   }
 }
 

@@ -135,7 +135,7 @@ int CBaseMonster::DeathActivity() {
     Vec3 reach = g_globals->forward * (activity == ACT_DIEFORWARD ? kDeathRoom : -kDeathRoom);
     TraceResult trace;
     Vec3 centre = Center();
-    UTIL_TraceHull(centre, centre + reach, kDontIgnoreMonsters, kHullHead, Slot(), &trace);
+    UTIL_TraceHull(centre, centre + reach, kTraceHitMonsters, kHullHead, Slot(), &trace);
     if (trace.fraction != 1.0f) activity = ACT_DIESIMPLE;
   }
   return activity;
@@ -177,7 +177,7 @@ bool CBaseMonster::IsFlatCorpseBox() {
   for (int i = 0; i < 4; ++i) {
     Vec3 start = m_pVars->origin + corners[i];
     TraceResult trace;
-    UTIL_TraceLine(start, start - Vec3{0, 0, kDrop}, kIgnoreMonsters, Slot(), &trace);
+    UTIL_TraceLine(start, start - Vec3{0, 0, kDrop}, kTraceIgnoreMonsters, Slot(), &trace);
     float drop = (start - trace.end_pos).Length();
     if (i > 0 && drop > previous) return false;
     previous = drop;

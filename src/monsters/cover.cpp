@@ -18,9 +18,9 @@ void LimitRange(float& minimum, float& maximum) {
 bool LineBlocked(Vec3 from, Vec3 to, bool ignore_glass, EntitySlot* ignore) {
   TraceResult trace;
   if (ignore_glass) {
-    UTIL_TraceLineGlass(from, to, kIgnoreMonsters, kIgnoreGlass, ignore, &trace);
+    UTIL_TraceLineGlass(from, to, kTraceIgnoreMonsters, kTraceIgnoreGlass, ignore, &trace);
   } else {
-    UTIL_TraceLine(from, to, kIgnoreMonsters, ignore, &trace);
+    UTIL_TraceLine(from, to, kTraceIgnoreMonsters, ignore, &trace);
   }
   return trace.fraction != 1.0f;
 }
@@ -121,7 +121,7 @@ bool CBaseMonster::BuildNearestRoute(Vec3 threat, Vec3 view_offset, float minimu
     float distance = (threat - spot).Length();
     if (distance <= minimum || distance >= maximum) continue;
     TraceResult trace;
-    UTIL_TraceLine(spot + view_offset, threat + view_offset, kIgnoreMonsters, nullptr, &trace);
+    UTIL_TraceLine(spot + view_offset, threat + view_offset, kTraceIgnoreMonsters, nullptr, &trace);
     if (trace.fraction != 1.0f) continue;
     if (BuildRoute(spot, MOVEGOAL_LOCATION, nullptr)) {
       m_vecMoveGoal = spot;

@@ -6,7 +6,10 @@
 #include "entity/factory.h"
 #include "monsters/material_links.h"
 #include "monsters/monster_types.h"
-#include "monsters/pending_framework.h"
+#include "entity/base_toggle.h"
+#include "entity/sentences.h"
+#include "entity/sound.h"
+#include "entity/util.h"
 #include "monsters/sound_list.h"
 
 namespace {
@@ -25,7 +28,7 @@ const char* const kAlienGibModel = "models/agibs.mdl";
 const char* const kLowViolenceGibModel = "models/germangibs.mdl";
 const char* const kStickyGibModel = "models/stickygib.mdl";
 
-bool LowViolence() { return UTIL_LanguageSetting() == 1; }
+bool LowViolence() { return g_language == 1; }
 
 CGib* NewGib() {
   EntitySlot* slot = g_engine.CreateEntity();
@@ -84,7 +87,7 @@ void CGib::WaitTillLand() {
   if (m_pVars->velocity.IsZero()) {
     SetThink<&CBaseEntity::SUB_StartFadeOut>();
     m_pVars->nextthink = g_globals->time + m_lifeTime;
-    if (m_bloodColor != DONT_BLEED) {
+    if (m_bloodColor != kDontBleed) {
       InsertSound(bits_SOUND_MEAT, m_pVars->origin, kMeatVolume, kMeatDuration);
     }
   } else {
@@ -100,11 +103,11 @@ void CGib::BounceGibTouch(CBaseEntity* /*other*/) {
     m_pVars->avelocity.x = 0;
     m_pVars->avelocity.z = 0;
   } else {
-    if (!LowViolence() && m_cBloodDecals > 0 && m_bloodColor != DONT_BLEED) {
+    if (!LowViolence() && m_cBloodDecals > 0 && m_bloodColor != kDontBleed) {
       TraceResult trace;
       Vec3 start = m_pVars->origin + Vec3{0, 0, 8};
-      UTIL_TraceLine(start, start - Vec3{0, 0, 24}, kIgnoreMonsters, Slot(), &trace);
-      UTIL_BloodDecalAtTraceEnd(&trace, m_bloodColor);
+      UTIL_TraceLine(start, start - Vec3{0, 0, 24}, kTraceIgnoreMonsters, Slot(), &trace);
+      UTIL_BloodDecalAtTraceEnd(trace, m_bloodColor);
       --m_cBloodDecals;
     }
     if (m_material != kMaterialNone && g_engine.RandomInt(0, 2) == 0) {
@@ -123,9 +126,9 @@ void CGib::StickyGibTouch(CBaseEntity* other) {
     return;
   }
   TraceResult trace;
-  UTIL_TraceLine(m_pVars->origin, m_pVars->origin + m_pVars->velocity * 32, kIgnoreMonsters,
+  UTIL_TraceLine(m_pVars->origin, m_pVars->origin + m_pVars->velocity * 32, kTraceIgnoreMonsters,
                  Slot(), &trace);
-  UTIL_BloodDecalAtTraceEnd(&trace, m_bloodColor);
+  UTIL_BloodDecalAtTraceEnd(trace, m_bloodColor);
   Vec3 facing = -trace.plane_normal;
   g_engine.VectorToAngles(&facing, &m_pVars->angles);
   m_pVars->velocity = {};

@@ -1,8 +1,12 @@
 // Hitscan shots: the bullets of monsters, tanks, turrets and the player's guns.
+#include "entity/materials.h"
 #include "monsters/combat.h"
 #include "monsters/damage_links.h"
 #include "monsters/monster_types.h"
-#include "monsters/pending_framework.h"
+#include "entity/base_toggle.h"
+#include "entity/sentences.h"
+#include "entity/sound.h"
+#include "entity/util.h"
 #include "monsters/rules_links.h"
 
 namespace {
@@ -71,7 +75,7 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
     Vec3 shot_direction = direction + right * (x * spread.x) + up * (y * spread.y);
     Vec3 end = source + shot_direction * distance;
     TraceResult trace;
-    UTIL_TraceLine(source, end, kDontIgnoreMonsters, Slot(), &trace);
+    UTIL_TraceLine(source, end, kTraceHitMonsters, Slot(), &trace);
 
     bool tracer = false;
     unsigned counted = g_shotCounter++;
@@ -89,26 +93,26 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
           int bits = DMG_BULLET | (damage > kGibbingDamage ? DMG_ALWAYSGIB : DMG_NEVERGIB);
           hit->TakeTraceHit(attacker, float(damage), shot_direction, &trace, bits);
         }
-        PlayTextureHitSound(&trace, source, end, bullet_type);
+        PlayTextureHitSound(trace, source, end, bullet_type);
         GunshotDecal(&trace, bullet_type);
       } else if (hit) {
         int bits = bullet_type == BULLET_NONE ? DMG_CLUB : DMG_BULLET;
         hit->TakeTraceHit(attacker, DefaultDamage(bullet_type), shot_direction, &trace, bits);
         switch (bullet_type) {
           case BULLET_NONE:
-            PlayTextureHitSound(&trace, source, end, bullet_type);
+            PlayTextureHitSound(trace, source, end, bullet_type);
             if (hit->m_pVars->rendermode != 0) {
-              UTIL_DecalAtTraceEnd(&trace, kGlassDecalFirst + g_engine.RandomInt(0, 2));
+              UTIL_DecalAtTraceEnd(trace, kGlassDecalFirst + g_engine.RandomInt(0, 2));
             }
             break;
           case BULLET_MONSTER_9MM:
           case BULLET_MONSTER_MP5:
-            PlayTextureHitSound(&trace, source, end, bullet_type);
+            PlayTextureHitSound(trace, source, end, bullet_type);
             GunshotDecal(&trace, bullet_type);
             break;
           case BULLET_MONSTER_12MM:
             if (!tracer) {
-              PlayTextureHitSound(&trace, source, end, bullet_type);
+              PlayTextureHitSound(trace, source, end, bullet_type);
               GunshotDecal(&trace, bullet_type);
             }
             break;

@@ -46,7 +46,7 @@ constexpr const char* kStateNames[] = {"None",  "Idle",  "Combat",   "Alert",
 }  // namespace
 
 void CBaseMonster::HandleAnimEvent(AnimationEvent* event) {
-  const char* text = event->options ? event->options : "";
+  const char* text = event->options;
   switch (event->event) {
     case SCRIPT_EVENT_DEAD:
       if (m_MonsterState == MONSTERSTATE_SCRIPT) {

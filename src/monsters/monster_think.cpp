@@ -85,7 +85,7 @@ void CBaseMonster::MonsterInit() {
   m_flDistTooFar = kDefaultDistTooFar;
   m_flDistLook = kDefaultDistLook;
 
-  GetEyePosition(g_engine.GetModelData(Slot()), m_pVars->view_ofs);
+  GetEyePosition(ModelData(), &m_pVars->view_ofs);
   if (m_pVars->view_ofs.IsZero()) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "%s has no view_ofs!\n", ClassName());
   }

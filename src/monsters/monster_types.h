@@ -244,17 +244,8 @@ constexpr int FL_ONGROUND = 0x200;
 constexpr int FL_MONSTERCLIP = 0x800000;
 constexpr int kCreatureFlags = FL_CLIENT | FL_MONSTER;
 
-// Blood colours.
-constexpr int DONT_BLEED = -1;
-constexpr int BLOOD_COLOR_RED = 247;
-constexpr int BLOOD_COLOR_YELLOW = 195;
-
-// Sound channels.
-constexpr int CHAN_WEAPON = 1;
-constexpr int CHAN_VOICE = 2;
-constexpr int CHAN_ITEM = 3;
-constexpr int CHAN_BODY = 4;
-constexpr int CHAN_STATIC = 6;
-constexpr float ATTN_NORM = 0.8f;
+// Attenuation of idle speech and of sounds heard only nearby.
 constexpr float ATTN_IDLE = 2.0f;
-constexpr int PITCH_NORM = 100;
+
+// The engine's hull of a head-sized box.
+constexpr int kHullHead = 3;

@@ -78,7 +78,7 @@ void CCineMonster::Activate() {
   CBaseEntity* found = nullptr;
   for (CBaseEntity* e = UTIL_NextEntityByName(nullptr, wanted); e;
        e = UTIL_NextEntityByName(e, wanted)) {
-    if (e->m_pVars->flags & FL_MONSTER) {
+    if ((e->m_pVars->flags & FL_MONSTER) && e->GetMonsterPointer()) {
       found = e;
       break;
     }
@@ -92,8 +92,9 @@ void CCineMonster::Activate() {
       }
     }
   }
-  if (!found) return;
-  void* model = g_engine.GetModelData(found->Slot());
+  CBaseMonster* monster = found ? found->GetMonsterPointer() : nullptr;
+  if (!monster) return;
+  studio::Model model = monster->ModelData();
   if (m_iszIdle) PrecacheSequenceSounds(model, Text(m_iszIdle));
   if (m_iszPlay) PrecacheSequenceSounds(model, Text(m_iszPlay));
 }

@@ -1,6 +1,7 @@
 #include "monsters/sound_list.h"
 
 #include "entity/factory.h"
+#include "entity/sound_list_hooks.h"
 
 namespace {
 
@@ -29,14 +30,15 @@ void CSound::Reset() {
 
 CSoundEnt* SoundList() { return g_soundList.As<CSoundEnt>(); }
 
-void CreateSoundList() {
+bool CreateSoundEntityList() {
   auto* list = static_cast<CSoundEnt*>(CBaseEntity::Create("soundent", Vec3{}, Vec3{}));
   if (!list) {
     g_soundList.Clear();
-    g_engine.ConsoleMessage(kConsoleNotice, "**COULD NOT CREATE SOUNDENT**\n");
-    return;
+    return false;
   }
+  list->m_pVars->classname = LiteralHandle("soundent");
   g_soundList.Set(list);
+  return true;
 }
 
 void CSoundEnt::Spawn() {

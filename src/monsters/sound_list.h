@@ -72,8 +72,6 @@ class CSoundEnt : public CBaseEntity {
 
 // The map's sound list, or null before the world has made it.
 CSoundEnt* SoundList();
-// Makes the map's sound list; the world calls it while it precaches.
-void CreateSoundList();
 
 void InsertSound(int type, Vec3 origin, int volume, float duration);
 int AllocSound();
