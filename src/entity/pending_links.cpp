@@ -7,7 +7,6 @@
 #include "entity/player_hooks.h"
 #include "entity/rules_hooks.h"
 #include "entity/sound_list_hooks.h"
-#include "entity/user_messages.h"
 #include "entity/weapon_precache.h"
 
 void ForgetGraphLinksTo(CBaseEntity*) {}
@@ -31,7 +30,6 @@ void PrecacheWeaponsAndItems() {}
 void ForgetLastSpawnSpot() {}
 void PrecachePlayerResources() {}
 
-int UserMessageId(const char*) { return 0; }
 
 void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3, TraceResult*,
                                int damage_type) {
