@@ -26,6 +26,13 @@ constexpr float kSprayHeight = 32;
 constexpr int kStandardLogoDecal = 10;
 constexpr float kGruntDistance = 128;
 
+// A helper starts above the player's origin, facing where the player looks.
+void PlaceAbovePlayer(EntityVars& helper, CBasePlayer& owner) {
+  helper.origin = owner.m_pVars->origin + Vec3{0, 0, kSprayHeight};
+  helper.angles = owner.m_pVars->v_angle;
+  helper.owner = owner.Slot();
+}
+
 // The can that sprays a player's logo, one frame of it per step.
 class CSprayCan : public CBaseEntity {
  public:
@@ -33,9 +40,7 @@ class CSprayCan : public CBaseEntity {
 
   void Start(CBasePlayer* owner) {
     EntityVars& v = *m_pVars;
-    v.origin = owner->m_pVars->origin + Vec3{0, 0, kSprayHeight};
-    v.angles = owner->m_pVars->v_angle;
-    v.owner = owner->Slot();
+    PlaceAbovePlayer(v, *owner);
     v.frame = 0;
     EmitEntitySound(this, CHAN_VOICE, "player/sprayer.wav", 1.0f, ATTN_NORM, 0, 100);
     SetThinkUnsaved<&CSprayCan::SprayThink>();
@@ -75,9 +80,7 @@ class CBloodSplat : public CBaseEntity {
 
   void Start(CBasePlayer* owner) {
     EntityVars& v = *m_pVars;
-    v.origin = owner->m_pVars->origin + Vec3{0, 0, kSprayHeight};
-    v.angles = owner->m_pVars->v_angle;
-    v.owner = owner->Slot();
+    PlaceAbovePlayer(v, *owner);
     SetThinkUnsaved<&CBloodSplat::Spray>();
     v.nextthink = g_globals->time + kSprayStep;
   }
