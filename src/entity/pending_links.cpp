@@ -1,12 +1,11 @@
 // Definitions that the subsystems above the framework take over as they are built: the node
-// graph's link cleanup and level set-up, the game rules' calls, the weapon and player precaches
-// and the HUD message ids.
+// graph's link cleanup and level set-up, the game rules' calls and the weapon and player
+// precaches.
 #include "entity/base_entity.h"
 #include "entity/graph_level.h"
 #include "entity/graph_links.h"
 #include "entity/player_hooks.h"
 #include "entity/rules_hooks.h"
-#include "entity/user_messages.h"
 #include "entity/weapon_precache.h"
 
 void ForgetGraphLinksTo(CBaseEntity*) {}
@@ -27,5 +26,3 @@ void PrecacheWeaponsAndItems() {}
 
 void ForgetLastSpawnSpot() {}
 void PrecachePlayerResources() {}
-
-int UserMessageId(const char*) { return 0; }

@@ -74,7 +74,7 @@ void OnClientCommand(EntitySlot* slot) {
   const char* word = g_engine.CommandArgument(0);
   if (!word) return;
   const std::string_view command = word;
-  const bool cheats = g_clientState.cheats != 0;
+  const bool cheats = g_cheatsSetting != 0;
 
   if (command == "say") {
     BroadcastChat(slot, false);

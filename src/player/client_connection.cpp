@@ -128,10 +128,3 @@ void RespawnPlayer(EntityVars* player, bool copy_corpse) {
   if (copy_corpse) CopyToBodyQueue(player);
   if (CBasePlayer* object = PlayerOfSlot(SlotOf(player))) object->Spawn();
 }
-
-void ResetClientStateForMap() {
-  g_fGameOver = 0;
-  g_clientState.cheats = g_engine.CvarFloat("sv_cheats");
-  g_clientState.spectator_spot = nullptr;
-  ForgetLastSpawnSpot();
-}

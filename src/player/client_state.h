@@ -17,10 +17,6 @@ struct ClientState {
 
 extern ClientState g_clientState;
 
-// The world's spawn: the game is not over, the cheat setting is read again and the spots of
-// the previous map are forgotten.
-void ResetClientStateForMap();
-
 // The sounds and the model that every client needs; the world's precache calls it.
 void PrecachePlayerResources();
 // A dead player comes back: in single play the level reloads; otherwise the corpse is copied

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
+#include "entity/rules_hooks.h"
 #include "player/inventory_links.h"
 #include "player/items/item.h"
 #include "player/items/player_ammo.h"
@@ -71,4 +72,16 @@ void InstallGameRules() {
 
 bool RulesAllowSpawn(CBaseEntity* entity) {
   return !g_pGameRules || g_pGameRules->AllowSpawn(entity) != 0;
+}
+
+bool RulesAllowTextureHitSounds() {
+  return !g_pGameRules || g_pGameRules->TextureHitSoundsAllowed() != 0;
+}
+
+bool RulesAreMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
+
+bool RulesAreTeamplay() { return g_pGameRules && g_pGameRules->IsTeamPlay(); }
+
+int RulesSwitchToBestWeapon(CBasePlayer* player, CBasePlayerItem* current) {
+  return g_pGameRules ? g_pGameRules->SwitchToBestWeapon(player, current) : 0;
 }

@@ -142,6 +142,3 @@ std::unique_ptr<CGameRules> CreateRulesForMode();
 // The base spawn choice: the spot of SelectSpawnSpot, with the player placed 1 unit above it,
 // still and facing as the spot does. The spot, or the world.
 CBaseEntity* PlaceAtSpawnSpot(CBasePlayer* player);
-
-// Replaces the current rules with CreateRulesForMode's (the world's precache).
-void InstallGameRules();

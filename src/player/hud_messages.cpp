@@ -1,9 +1,11 @@
 #include "player/hud_messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
+#include "entity/user_messages.h"
 #include "player/player_flags.h"
 
 namespace {
@@ -73,6 +75,13 @@ void LinkUserMessages() {
 }
 
 int HudMessageId(HudMessage message) { return IdOf(message); }
+
+int UserMessageId(const char* name) {
+  for (int i = 0; i < kHudMessageCount; ++i) {
+    if (std::strcmp(kMessages[i].name, name) == 0) return g_messageIds[i];
+  }
+  return 0;
+}
 
 void RegisterLogoMessage() {
   const MessageSpec& logo = kMessages[int(HudMessage::Logo)];

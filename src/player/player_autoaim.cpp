@@ -83,7 +83,7 @@ Vec3 CBasePlayer::AutoaimDeflection(Vec3 source, float distance, float cone) {
   const Vec3 up = g_globals->up;
 
   TraceResult trace;
-  UTIL_TraceLine(source, source + forward * distance, kDontIgnoreMonsters, Slot(), &trace);
+  UTIL_TraceLine(source, source + forward * distance, kTraceHitMonsters, Slot(), &trace);
   if (CBaseEntity* hit = CBaseEntity::Instance(trace.hit_entity)) {
     if (hit->m_pVars->takedamage != DAMAGE_NO && SameSideOfWater(v, *hit->m_pVars)) {
       m_fAimOnTarget = hit->m_pVars->takedamage == DAMAGE_AIM ? 1 : 0;
@@ -110,7 +110,7 @@ Vec3 CBasePlayer::AutoaimDeflection(Vec3 source, float distance, float cone) {
         (1 + 0.2f * (aim - source).Length() / distance);
     if (score > best_score) continue;
 
-    UTIL_TraceLine(source, aim, kDontIgnoreMonsters, Slot(), &trace);
+    UTIL_TraceLine(source, aim, kTraceHitMonsters, Slot(), &trace);
     if (trace.fraction != 1.0f && trace.hit_entity != target->Slot()) continue;
     CBaseMonster* monster = target->GetMonsterPointer();
     if (monster && !target->IsPlayer() && !(g_pGameRules && g_pGameRules->IsDeathmatch()) &&

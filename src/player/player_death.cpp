@@ -26,8 +26,6 @@ constexpr float kDeathCamHeight = 128;
 constexpr float kWeaponBoxLife = 120;  // seconds
 constexpr float kWeaponBoxThrow = 1.2f;
 constexpr int kMaxPackedWeapons = 20;
-constexpr int kChannelVoice = 2;
-constexpr float kAttenuationNormal = 0.8f;
 
 bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
 
@@ -76,8 +74,7 @@ void CBasePlayer::DeathSound() {
   static constexpr const char* kPainSounds[] = {"player/pl_pain5.wav", "player/pl_pain6.wav",
                                                 "player/pl_pain7.wav"};
   const int pick = g_engine.RandomInt(1, 5);
-  if (pick <= 3)
-    EmitEntitySound(this, kChannelVoice, kPainSounds[pick - 1], 1.0f, kAttenuationNormal, 0, 100);
+  if (pick <= 3) EmitEntitySound(this, CHAN_VOICE, kPainSounds[pick - 1], 1.0f, ATTN_NORM, 0, 100);
   PlaySuitGroupSentence(this, "RUZ_DEAD");
 }
 
@@ -147,7 +144,7 @@ void CBasePlayer::StartDeathCam() {
   } else {
     CopyToBodyQueue(m_pVars);
     TraceResult trace;
-    UTIL_TraceLine(v.origin, v.origin + Vec3{0, 0, kDeathCamHeight}, kIgnoreMonsters, Slot(),
+    UTIL_TraceLine(v.origin, v.origin + Vec3{0, 0, kDeathCamHeight}, kTraceIgnoreMonsters, Slot(),
                    &trace);
     camera_origin = trace.end_pos;
     camera_angles = UTIL_AnglesOfVector(v.origin - trace.end_pos);

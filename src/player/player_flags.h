@@ -2,6 +2,8 @@
 // the player's physics flags, entity flags and damage bits that the player tests.
 #pragma once
 
+#include "entity/util.h"  // kBloodColorRed
+
 // deadflag of a player that may respawn (after DEAD_DEAD).
 constexpr float DEAD_RESPAWNABLE = 3;
 
@@ -81,5 +83,3 @@ constexpr int kHitGroupLeftArm = 4;
 constexpr int kHitGroupRightArm = 5;
 constexpr int kHitGroupLeftLeg = 6;
 constexpr int kHitGroupRightLeg = 7;
-
-constexpr int kBloodColorRed = 247;

@@ -20,8 +20,6 @@ constexpr int kFullCharge = 100;
 constexpr float kGeigerInterval = 0.25f;  // seconds
 constexpr float kNoRadiation = 1000;
 constexpr int kTrainSpeedMask = 0xF;
-constexpr int kChannelWeapon = 1;
-constexpr float kAttenuationNormal = 0.8f;
 
 void FireNamed(const char* target, CBasePlayer* player) {
   FireNamedTargets(target, player, player, USE_TYPE_TOGGLE, 0);
@@ -53,7 +51,10 @@ void CBasePlayer::SendHudUpdates() {
   }
   if (m_iFOV != m_iFovSent) hud::SetFOV(me, m_iFOV);
 
-  if (TakeShowGameTitle()) hud::GameTitle(me);
+  if (g_showGameTitle) {
+    hud::GameTitle(me);
+    g_showGameTitle = false;
+  }
 
   // The copies hold whole numbers: a fractional armour after a hit is not sent again.
   const int health = int(v.health);
@@ -137,14 +138,14 @@ bool CBasePlayer::FlashlightIsOn() const { return (m_pVars->effects & kEffectDim
 void CBasePlayer::FlashlightTurnOn() {
   if (!g_pGameRules || !g_pGameRules->FlashlightAllowed()) return;
   if (!(m_pVars->weapons & kWeaponSuit)) return;
-  EmitEntitySound(this, kChannelWeapon, "items/flashlight1.wav", 1.0f, kAttenuationNormal, 0, 100);
+  EmitEntitySound(this, CHAN_WEAPON, "items/flashlight1.wav", 1.0f, ATTN_NORM, 0, 100);
   m_pVars->effects |= kEffectDimLight;
   hud::Flashlight(MessageTo::One(this), true, m_iFlashBattery);
   m_flFlashLightTime = g_globals->time + kFlashDrainInterval;
 }
 
 void CBasePlayer::FlashlightTurnOff() {
-  EmitEntitySound(this, kChannelWeapon, "items/flashlight1.wav", 1.0f, kAttenuationNormal, 0, 100);
+  EmitEntitySound(this, CHAN_WEAPON, "items/flashlight1.wav", 1.0f, ATTN_NORM, 0, 100);
   m_pVars->effects &= ~kEffectDimLight;
   hud::Flashlight(MessageTo::One(this), false, m_iFlashBattery);
   m_flFlashLightTime = g_globals->time + kFlashChargeInterval;

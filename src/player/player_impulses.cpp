@@ -25,8 +25,13 @@ constexpr float kSprayStep = 0.1f;  // seconds
 constexpr float kSprayHeight = 32;
 constexpr int kStandardLogoDecal = 10;
 constexpr float kGruntDistance = 128;
-constexpr int kChannelVoice = 2;
-constexpr float kAttenuationNormal = 0.8f;
+
+// A helper starts above the player's origin, facing where the player looks.
+void PlaceAbovePlayer(EntityVars& helper, CBasePlayer& owner) {
+  helper.origin = owner.m_pVars->origin + Vec3{0, 0, kSprayHeight};
+  helper.angles = owner.m_pVars->v_angle;
+  helper.owner = owner.Slot();
+}
 
 // The can that sprays a player's logo, one frame of it per step.
 class CSprayCan : public CBaseEntity {
@@ -35,11 +40,9 @@ class CSprayCan : public CBaseEntity {
 
   void Start(CBasePlayer* owner) {
     EntityVars& v = *m_pVars;
-    v.origin = owner->m_pVars->origin + Vec3{0, 0, kSprayHeight};
-    v.angles = owner->m_pVars->v_angle;
-    v.owner = owner->Slot();
+    PlaceAbovePlayer(v, *owner);
     v.frame = 0;
-    EmitEntitySound(this, kChannelVoice, "player/sprayer.wav", 1.0f, kAttenuationNormal, 0, 100);
+    EmitEntitySound(this, CHAN_VOICE, "player/sprayer.wav", 1.0f, ATTN_NORM, 0, 100);
     SetThinkUnsaved<&CSprayCan::SprayThink>();
     v.nextthink = g_globals->time + kSprayStep;
   }
@@ -53,7 +56,7 @@ class CSprayCan : public CBaseEntity {
     }
     UTIL_ComputeBasisVectors(v.angles);
     TraceResult trace;
-    UTIL_TraceLine(v.origin, v.origin + g_globals->forward * kSprayReach, kIgnoreMonsters,
+    UTIL_TraceLine(v.origin, v.origin + g_globals->forward * kSprayReach, kTraceIgnoreMonsters,
                    owner->Slot(), &trace);
     if (owner->m_iSprayFrames == -1) {
       UTIL_DecalAtTraceEnd(trace, kStandardLogoDecal);
@@ -77,19 +80,17 @@ class CBloodSplat : public CBaseEntity {
 
   void Start(CBasePlayer* owner) {
     EntityVars& v = *m_pVars;
-    v.origin = owner->m_pVars->origin + Vec3{0, 0, kSprayHeight};
-    v.angles = owner->m_pVars->v_angle;
-    v.owner = owner->Slot();
+    PlaceAbovePlayer(v, *owner);
     SetThinkUnsaved<&CBloodSplat::Spray>();
     v.nextthink = g_globals->time + kSprayStep;
   }
 
   void Spray() {
     EntityVars& v = *m_pVars;
-    if (LanguageSetting() != 1) {
+    if (g_language != 1) {
       UTIL_ComputeBasisVectors(v.angles);
       TraceResult trace;
-      UTIL_TraceLine(v.origin, v.origin + g_globals->forward * kSprayReach, kIgnoreMonsters,
+      UTIL_TraceLine(v.origin, v.origin + g_globals->forward * kSprayReach, kTraceIgnoreMonsters,
                      v.owner, &trace);
       UTIL_BloodDecalAtTraceEnd(trace, kBloodColorRed);
     }
@@ -104,7 +105,7 @@ T* CreateHelper() {
 }
 
 // The eye's trace along the view, ignoring monsters or not.
-TraceResult TraceFromEye(CBasePlayer* player, float reach, int monsters) {
+TraceResult TraceFromEye(CBasePlayer* player, float reach, MonstersMode monsters) {
   EntityVars& v = *player->m_pVars;
   UTIL_ComputeBasisVectors(v.v_angle);
   const Vec3 eye = v.origin + v.view_ofs;
@@ -114,7 +115,7 @@ TraceResult TraceFromEye(CBasePlayer* player, float reach, int monsters) {
 }
 
 CBaseEntity* EntityLookedAt(CBasePlayer* player) {
-  const TraceResult trace = TraceFromEye(player, kLookReach, kDontIgnoreMonsters);
+  const TraceResult trace = TraceFromEye(player, kLookReach, kTraceHitMonsters);
   if (trace.fraction == 1.0f || !trace.hit_entity) return nullptr;
   if (g_engine.IndexOfEntity(trace.hit_entity) == 0) return nullptr;
   return CBaseEntity::Instance(trace.hit_entity);
@@ -144,7 +145,7 @@ void CBasePlayer::RunImpulse() {
       break;
     case kImpulseSpray: {
       if (g_globals->time < m_flNextSprayTime) break;
-      const TraceResult trace = TraceFromEye(this, kSprayReach, kIgnoreMonsters);
+      const TraceResult trace = TraceFromEye(this, kSprayReach, kTraceIgnoreMonsters);
       if (trace.fraction == 1.0f) break;
       m_flNextSprayTime = g_globals->time + g_engine.CvarFloat("decalfrequency");
       if (CSprayCan* can = CreateHelper<CSprayCan>()) can->Start(this);
@@ -166,7 +167,7 @@ void CBasePlayer::RunImpulse() {
 }
 
 void CBasePlayer::CheatImpulse(int impulse) {
-  if (g_clientState.cheats == 0) return;
+  if (g_cheatsSetting == 0) return;
   EntityVars& v = *m_pVars;
   switch (impulse) {
     case 76:
@@ -223,7 +224,7 @@ void CBasePlayer::CheatImpulse(int impulse) {
       }
       break;
     case 107: {
-      const TraceResult trace = TraceFromEye(this, kTextureReach, kIgnoreMonsters);
+      const TraceResult trace = TraceFromEye(this, kTextureReach, kTraceIgnoreMonsters);
       if (trace.hit_entity) {
         UTIL_ComputeBasisVectors(v.v_angle);
         const Vec3 eye = v.origin + v.view_ofs;
@@ -250,7 +251,7 @@ void CBasePlayer::CheatImpulse(int impulse) {
       break;
     }
     case 202: {
-      const TraceResult trace = TraceFromEye(this, kSprayReach, kIgnoreMonsters);
+      const TraceResult trace = TraceFromEye(this, kSprayReach, kTraceIgnoreMonsters);
       if (trace.fraction == 1.0f) break;
       if (CBloodSplat* splat = CreateHelper<CBloodSplat>()) splat->Start(this);
       break;

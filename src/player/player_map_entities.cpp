@@ -87,7 +87,7 @@ class CRevertSaved : public CPointEntity {
   }
 
   void MessageThink() {
-    UTIL_ShowMessageAll(Text(m_pVars->message));
+    UTIL_SendHudTextAll(Text(m_pVars->message));
     const float wait = m_loadTime - m_messageTime;
     if (wait > 0) {
       SetThink<&CRevertSaved::LoadThink>();

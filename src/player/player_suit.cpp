@@ -55,7 +55,7 @@ void CBasePlayer::QueueSuitSpeech(const char* name, bool group, float no_repeat)
     if (index < 0) return;
     sentence = -index;
   } else {
-    sentence = SentenceIndex(name, nullptr);
+    sentence = SentenceIndex(name, {});
     if (sentence < 0) return;
   }
 

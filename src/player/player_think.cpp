@@ -38,10 +38,6 @@ constexpr float kLandingHurtSpeed = 580;  // units per second
 constexpr float kLandingSoundSpeed = 350;
 constexpr float kLandingNoiseSpeed = 64;
 constexpr float kLandingNoiseDuration = 0.2f;
-constexpr int kChannelVoice = 2;
-constexpr int kChannelItem = 3;
-constexpr int kChannelBody = 4;
-constexpr float kAttenuationNormal = 0.8f;
 constexpr int kSoundTypeCombat = 0x1;
 constexpr int kSoundTypePlayer = 0x4;
 constexpr int kMaxBodyVolume = 512;
@@ -122,7 +118,7 @@ CBaseEntity* CBasePlayer::ControlledTrain() {
   EntityVars& v = *m_pVars;
   if (CBaseEntity* ground = CBaseEntity::Instance(v.groundentity)) return ground;
   TraceResult trace;
-  UTIL_TraceLine(v.origin, v.origin + Vec3{0, 0, -kTrainTraceDepth}, kIgnoreMonsters, Slot(),
+  UTIL_TraceLine(v.origin, v.origin + Vec3{0, 0, -kTrainTraceDepth}, kTraceIgnoreMonsters, Slot(),
                  &trace);
   CBaseEntity* hit = CBaseEntity::Instance(trace.hit_entity);
   if (hit && (hit->Capabilities() & CAP_DIRECTIONAL_USE) && hit->IsControlVolumeFor(m_pVars))
@@ -200,7 +196,7 @@ void CBasePlayer::LandingDamage() {
   if (v.watertype != kContentsWater && m_flFallVelocity > kLandingHurtSpeed && g_pGameRules) {
     const float damage = g_pGameRules->FallDamage(this);
     if (damage > v.health)
-      EmitEntitySound(this, kChannelItem, "common/bodysplat.wav", 1.0f, kAttenuationNormal, 0, 100);
+      EmitEntitySound(this, CHAN_ITEM, "common/bodysplat.wav", 1.0f, ATTN_NORM, 0, 100);
     if (damage > 0) {
       TakeDamage(WorldVars(), WorldVars(), damage, kDamageFall);
       v.punchangle.x = 0;
@@ -229,9 +225,9 @@ void CBasePlayer::WaterMove() {
     }
   } else {
     if (v.air_finished < now)
-      EmitEntitySound(this, kChannelVoice, "player/pl_wade1.wav", 1.0f, kAttenuationNormal, 0, 100);
+      EmitEntitySound(this, CHAN_VOICE, "player/pl_wade1.wav", 1.0f, ATTN_NORM, 0, 100);
     else if (v.air_finished < now + kGaspWarning)
-      EmitEntitySound(this, kChannelVoice, "player/pl_wade2.wav", 1.0f, kAttenuationNormal, 0, 100);
+      EmitEntitySound(this, CHAN_VOICE, "player/pl_wade2.wav", 1.0f, ATTN_NORM, 0, 100);
     v.air_finished = now + kAirTime;
     v.dmg = kDrownStartDamage;
     if (m_idrowndmg > m_idrownrestored) {
@@ -250,8 +246,8 @@ void CBasePlayer::WaterMove() {
   if (g_engine.RandomInt(0, 31) == 0 && g_engine.RandomInt(0, kAirTime - 1) >= air_left) {
     static constexpr const char* kSwimSounds[] = {"player/pl_swim1.wav", "player/pl_swim2.wav",
                                                   "player/pl_swim3.wav", "player/pl_swim4.wav"};
-    EmitEntitySound(this, kChannelBody, kSwimSounds[g_engine.RandomInt(0, 3)], 0.8f,
-                    kAttenuationNormal, 0, 100);
+    EmitEntitySound(this, CHAN_BODY, kSwimSounds[g_engine.RandomInt(0, 3)], 0.8f, ATTN_NORM, 0,
+                    100);
   }
 
   if (v.watertype == kContentsLava) {

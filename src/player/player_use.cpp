@@ -10,8 +10,6 @@ namespace {
 constexpr float kUseRadius = 64;    // units from the origin
 constexpr float kUseMinDot = 0.7f;  // how nearly along the view the object must lie
 constexpr int kUseCapabilities = CAP_IMPULSE_USE | CAP_CONTINUOUS_USE | CAP_ONOFF_USE;
-constexpr int kChannelItem = 3;
-constexpr float kAttenuationNormal = 0.8f;
 
 }  // namespace
 
@@ -38,7 +36,7 @@ void CBasePlayer::PlayerUse() {
         (train->Capabilities() & CAP_DIRECTIONAL_USE) && train->IsControlVolumeFor(m_pVars)) {
       m_afPhysicsFlags |= PFLAG_ONTRAIN;
       m_iTrain = TrainSpeedCodeOf(train) | TRAIN_OFF;
-      EmitEntitySound(this, kChannelItem, "plats/train_use1.wav", 0.8f, kAttenuationNormal, 0, 100);
+      EmitEntitySound(this, CHAN_ITEM, "plats/train_use1.wav", 0.8f, ATTN_NORM, 0, 100);
       return;
     }
   }
@@ -62,9 +60,8 @@ void CBasePlayer::PlayerUse() {
   }
 
   if (pressed) {
-    EmitEntitySound(this, kChannelItem,
-                    chosen ? "common/wpn_select.wav" : "common/wpn_denyselect.wav", 0.4f,
-                    kAttenuationNormal, 0, 100);
+    EmitEntitySound(this, CHAN_ITEM, chosen ? "common/wpn_select.wav" : "common/wpn_denyselect.wav",
+                    0.4f, ATTN_NORM, 0, 100);
   }
   if (!chosen) return;
   const int caps = chosen->Capabilities();

@@ -1,6 +1,7 @@
 // Where a player enters the level: the choice of a spawn spot for each kind of game.
 #include "engine/engine.h"
 #include "entity/util.h"
+#include "player/client_state.h"
 #include "player/game_rules.h"
 #include "player/player.h"
 #include "player/world_links.h"
@@ -60,7 +61,11 @@ CBaseEntity* DeathmatchSpot(CBasePlayer* player) {
 
 }  // namespace
 
-void ForgetLastSpawnSpot() { g_lastSpawnSpot.Clear(); }
+// A new map: the spots of the last one are gone, the spectators' as well.
+void ForgetLastSpawnSpot() {
+  g_lastSpawnSpot.Clear();
+  g_clientState.spectator_spot = nullptr;
+}
 
 CBaseEntity* SelectSpawnSpot(CBasePlayer* player) {
   CBaseEntity* spot = nullptr;
