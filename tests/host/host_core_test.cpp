@@ -16,7 +16,7 @@ TEST_F(HostCoreTest, WorldAndClientSlotsAreReserved) {
   EXPECT_FALSE(Host().SlotAt(1)->free);
   EXPECT_EQ(World().containing_slot, Host().SlotAt(0));
   EntityVars& spot = Spawn("info_player_start");
-  EXPECT_EQ(Index(spot), 2);
+  EXPECT_GT(Index(spot), 1);  // after the world and the client; the world's spawn makes entities too
   EXPECT_STREQ(Text(spot.classname), "info_player_start");
 }
 
