@@ -5,62 +5,14 @@
 
 #include "entity/base_entity.h"
 #include "player/game_rules.h"
-#include "player/hud_messages.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
-#include "player/rules/map_cycle.h"
+#include "tests/player_items/game_fixture.h"
 #include "tests/player_items/test_items.h"
-#include "tests/support/host_fixture.h"
 
 namespace {
 
-using wf_test::HostFixture;
-
-class MultiplayerTest : public HostFixture {
- protected:
-  host::HostOptions Options() override {
-    host::HostOptions options;
-    options.max_clients = 4;
-    return options;
-  }
-  void StartMap() override {
-    Globals().deathmatch = 1;
-    const char* map = "{\n\"classname\" \"worldspawn\"\nbox -512 -512 -16 512 512 0 floor\n}\n";
-    WriteGameFile("maps/alpha.wmap", map);
-    WriteGameFile("maps/bravo.wmap", map);
-    WriteGameFile("mapcycle.txt", "alpha\nbravo \"\\mp_fraglimit\\30\"\n");
-    SetCvar("mapcyclefile", "mapcycle.txt");
-    // The game's variables live in the module, past one host.
-    for (const char* name : {"mp_timelimit", "mp_fraglimit", "mp_weaponstay", "mp_teamplay"}) {
-      SetCvar(name, "0");
-    }
-    HostFixture::StartMap();
-  }
-  void SetUp() override {
-    // Module-wide state that outlives one host within a test program.
-    ResetHudMessageIds();
-    ForgetMapCycle();
-    HostFixture::SetUp();
-    items_test::RegisterTestWeapons();
-  }
-
-  CBasePlayer& Join(const std::string& name) {
-    EntityVars* vars = ConnectPlayer(name);
-    RunFrames(1);
-    return *static_cast<CBasePlayer*>(CBaseEntity::Instance(vars));
-  }
-  void Kill(CBasePlayer& victim, EntityVars* killer) { victim.TakeDamage(killer, killer, 1000, 0); }
-  std::string Log() { return ConsoleText(kConsoleLog); }
-  int UserId(CBasePlayer& player) { return Host().Client(player.EntityIndex()).user_id; }
-  std::string Tag(CBasePlayer& player) {
-    return "\"" + std::string(Text(player.m_pVars->netname)) + "<" +
-           std::to_string(UserId(player)) + ">\"";
-  }
-  std::string ChangedTo() {
-    auto change = Host().PendingLevelChange();
-    return change ? change->first : "";
-  }
-};
+class MultiplayerTest : public items_test::GameFixture {};
 
 TEST_F(MultiplayerTest, JoiningIsAnnouncedLoggedAndScored) {
   WriteGameFile("motd.txt", std::string(500, 'm'));

@@ -71,6 +71,8 @@ void CTestWeapon::Precache() {
   g_engine.PrecacheModel("models/w_test.mdl");
   g_engine.PrecacheModel("models/v_test.mdl");
   g_engine.PrecacheModel("models/p_test.mdl");
+  g_engine.PrecacheSound("items/9mmclip1.wav");
+  g_engine.PrecacheSound("weapons/357_cock1.wav");
 }
 
 void CTestWeapon::PrimaryFire() {
@@ -84,7 +86,10 @@ void CTestWeapon::Reload() {
   ReloadFromStock(Info().max_clip, 2, 1.5f);
 }
 
-void CTestAmmo::Precache() { g_engine.PrecacheModel("models/w_testclip.mdl"); }
+void CTestAmmo::Precache() {
+  g_engine.PrecacheModel("models/w_testclip.mdl");
+  g_engine.PrecacheSound("items/9mmclip1.wav");
+}
 
 void CTestAmmo::Spawn() {
   Precache();
