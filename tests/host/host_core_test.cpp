@@ -16,7 +16,7 @@ TEST_F(HostCoreTest, WorldAndClientSlotsAreReserved) {
   EXPECT_FALSE(Host().SlotAt(1)->free);
   EXPECT_EQ(World().containing_slot, Host().SlotAt(0));
   EntityVars& spot = Spawn("info_player_start");
-  EXPECT_EQ(Index(spot), 2);
+  EXPECT_GE(Index(spot), 2);  // past the world and the client slot, after the world's own entities
   EXPECT_STREQ(Text(spot.classname), "info_player_start");
 }
 
