@@ -327,6 +327,7 @@ class Host {
   bool LoadMapGeometry(const std::string& name);
 
   HostOptions options_;
+  Host* previous_ = nullptr;  // the current host before this one
   std::string error_;
   std::unique_ptr<ModuleLibrary> library_;
   ModuleFunctionTable entries_{};
@@ -385,5 +386,7 @@ class Host {
 // Fills the table: real operations for the 104 slots that the module uses, and for every other
 // slot one that fails with its number.
 void InstallOperations(EngineFunctionTable& table);
+// Whether the slot holds a real operation.
+bool OperationProvided(const EngineFunctionTable& table, int slot);
 
 }  // namespace host
