@@ -1,5 +1,5 @@
 // Definitions that the subsystems above the framework take over as they are built: the node
-// graph's link cleanup and level set-up, the game rules' calls, and the weapon and player
+// graph's link cleanup and level set-up, the game rules' calls and the weapon and player
 // precaches.
 #include "entity/base_entity.h"
 #include "entity/graph_level.h"

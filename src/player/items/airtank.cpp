@@ -3,7 +3,7 @@
 #include "entity/factory.h"
 #include "entity/util.h"
 #include "player/items/grenade.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ class CAirtank : public CGrenade {
   void TankTouch(CBaseEntity* other) {
     if (!other || !other->IsPlayer()) return;
     if (m_state == kTankEmpty) {
-      PlayItemSound(this, kChannelBody, "player/pl_swim2.wav", 1.0f, 100);
+      EmitEntitySound(this, CHAN_BODY, "player/pl_swim2.wav", 1.0f, ATTN_NORM, 0, 100);
       return;
     }
     other->m_pVars->air_finished = g_globals->time + kAirGiven;
-    PlayItemSound(this, kChannelVoice, kTankSound, 1.0f, 100);
+    EmitEntitySound(this, CHAN_VOICE, kTankSound, 1.0f, ATTN_NORM, 0, 100);
     m_pVars->nextthink = g_globals->time + kRefillDelay;
     m_state = kTankEmpty;
     UseTargets(this, USE_TYPE_TOGGLE, 1);

@@ -2,7 +2,6 @@
 
 #include "entity/base_entity.h"
 #include "entity/util.h"
-#include "player/items/pending_framework.h"
 #include "player/player_flags.h"
 
 namespace {

@@ -3,10 +3,9 @@
 #include "entity/factory.h"
 #include "entity/util.h"
 #include "player/items/damage_accumulator.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 #include "player/items/player_item.h"
 #include "player/items/pending_combat.h"
-#include "player/items/pending_framework.h"
 #include "player/player_flags.h"
 #include "player/skill_data.h"
 
@@ -66,7 +65,7 @@ void CGrenade::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) { Detonate(); 
 void CGrenade::PlayBounceSound() {
   static constexpr const char* kHits[] = {"weapons/grenade_hit1.wav", "weapons/grenade_hit2.wav",
                                           "weapons/grenade_hit3.wav"};
-  PlayItemSound(this, kChannelVoice, kHits[g_engine.RandomInt(0, 2)], 0.25f, 100);
+  EmitEntitySound(this, CHAN_VOICE, kHits[g_engine.RandomInt(0, 2)], 0.25f, ATTN_NORM, 0, 100);
 }
 
 void CGrenade::Explode(TraceResult* trace, int damage_bits) {
@@ -104,7 +103,7 @@ void CGrenade::Explode(TraceResult* trace, int damage_bits) {
 
   static constexpr const char* kDebris[] = {"weapons/debris1.wav", "weapons/debris2.wav",
                                             "weapons/debris3.wav"};
-  PlayItemSound(this, kChannelVoice, kDebris[g_engine.RandomInt(0, 2)], 0.55f, 100);
+  EmitEntitySound(this, CHAN_VOICE, kDebris[g_engine.RandomInt(0, 2)], 0.55f, ATTN_NORM, 0, 100);
 
   vars->effects |= kEffectNoDraw;
   SetThink<&CGrenade::Smoke>();

@@ -1,9 +1,8 @@
 #include "player/items/item.h"
 
 #include "entity/util.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 #include "player/game_rules.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 
 namespace {
@@ -25,7 +24,7 @@ CBaseEntity* CItem::Respawn() {
 
 void CItem::Materialize() {
   if (m_pVars->effects & kEffectNoDraw) {
-    PlayItemSound(this, kChannelWeapon, "items/suitchargeok1.wav", 1.0f, 150);
+    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
     m_pVars->effects &= ~kEffectNoDraw;
     m_pVars->effects |= kEffectFlash;
   }

@@ -8,7 +8,6 @@
 #include "entity/factory.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 
 namespace {
@@ -105,13 +104,13 @@ class CGameText : public CRuleEntity {
     } else if (std::strcmp(key.key, "color2") == 0) {
       ParseColour(key.value, parms.r2, parms.g2, parms.b2, parms.a2);
     } else if (std::strcmp(key.key, "fadein") == 0) {
-      parms.fade_in = float(std::atof(key.value));
+      parms.fadeinTime = float(std::atof(key.value));
     } else if (std::strcmp(key.key, "fadeout") == 0) {
-      parms.fade_out = float(std::atof(key.value));
+      parms.fadeoutTime = float(std::atof(key.value));
     } else if (std::strcmp(key.key, "holdtime") == 0) {
-      parms.hold_time = float(std::atof(key.value));
+      parms.holdTime = float(std::atof(key.value));
     } else if (std::strcmp(key.key, "fxtime") == 0) {
-      parms.fx_time = float(std::atof(key.value));
+      parms.fxTime = float(std::atof(key.value));
     } else {
       CRuleEntity::KeyValue(key);
       return;
@@ -148,7 +147,6 @@ class CGameText : public CRuleEntity {
              (FieldDescription{FIELD_CHARACTER, "m_textParms",
                                int(offsetof(ThisClass, m_textParms)), sizeof(HudTextParms), 0}));
 };
-static_assert(sizeof(HudTextParms) == 40);
 
 // A team filter: fires for activators of its team, and acts as a master that passes them.
 class CGameTeamMaster : public CRuleEntity {
@@ -343,7 +341,7 @@ class CGamePlayerEquip : public CRuleEntity {
     for (int i = 0; i < kMaxEntries; ++i) {
       if (m_weaponNames[i]) continue;
       char name[128];
-      UTIL_StripHashSuffix(key.key, name, sizeof name);
+      UTIL_StripHashSuffix(key.key, name);
       m_weaponNames[i] = AllocString(name);
       int count = std::atoi(key.value);
       m_weaponCount[i] = count < 1 ? 1 : count;

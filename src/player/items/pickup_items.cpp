@@ -7,10 +7,9 @@
 #include "entity/util.h"
 #include "player/items/item.h"
 #include "player/items/item_info.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 #include "player/skill_data.h"
 
@@ -50,7 +49,7 @@ class CBatteryItem : public CItem {
     EntityVars* vars = player->m_pVars;
     if (vars->armorvalue >= kMaxArmour || !HasSuit(player)) return 0;
     vars->armorvalue = std::fmin(vars->armorvalue + gSkillData.battery, kMaxArmour);
-    PlayItemSound(player, kChannelItem, "items/gunpickup2.wav", 1.0f, 100);
+    EmitEntitySound(player, CHAN_ITEM, "items/gunpickup2.wav", 1.0f, ATTN_NORM, 0, 100);
     hud::ItemPickup(MessageTo::One(player), ClassName());
 
     int step = int(std::lround(vars->armorvalue)) / kArmourPerSentenceStep;
@@ -107,7 +106,7 @@ class CHealthKitItem : public CItem {
   int ApplyToPlayer(CBasePlayer* player) override {
     if (!player->TakeHealth(gSkillData.healthkit, 0)) return 0;
     hud::ItemPickup(MessageTo::One(player), ClassName());
-    PlayItemSound(player, kChannelItem, "items/smallmedkit1.wav", 1.0f, 100);
+    EmitEntitySound(player, CHAN_ITEM, "items/smallmedkit1.wav", 1.0f, ATTN_NORM, 0, 100);
     // ItemTouch decides the same once more after this.
     if (g_pGameRules->ItemRespawnPolicy(this) == GR_ITEM_RESPAWN_YES) {
       Respawn();

@@ -5,10 +5,9 @@
 
 #include "entity/factory.h"
 #include "entity/util.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 
 namespace {
@@ -107,7 +106,7 @@ void CBasePlayerItem::FallThink() {
   EntitySlot* owner = m_pVars->owner;
   if (owner && g_engine.OffsetOfEntity(owner) != 0) {
     int pitch = 95 + g_engine.RandomInt(0, 29);
-    PlayItemSound(this, kChannelVoice, "items/weapondrop1.wav", 1.0f, pitch);
+    EmitEntitySound(this, CHAN_VOICE, "items/weapondrop1.wav", 1.0f, ATTN_NORM, 0, pitch);
   }
   m_pVars->angles.x = 0;
   m_pVars->angles.z = 0;
@@ -116,7 +115,7 @@ void CBasePlayerItem::FallThink() {
 
 void CBasePlayerItem::Materialize() {
   if (m_pVars->effects & kEffectNoDraw) {
-    PlayItemSound(this, kChannelWeapon, "items/suitchargeok1.wav", 1.0f, 150);
+    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
     m_pVars->effects &= ~kEffectNoDraw;
     m_pVars->effects |= kEffectFlash;
   }
@@ -144,7 +143,7 @@ void CBasePlayerItem::DefaultTouch(CBaseEntity* other) {
   }
   if (other->AddPlayerItem(this)) {
     AttachToOwner(player);
-    PlayItemSound(other, kChannelItem, "items/gunpickup2.wav", 1.0f, 100);
+    EmitEntitySound(other, CHAN_ITEM, "items/gunpickup2.wav", 1.0f, ATTN_NORM, 0, 100);
   }
   UseTargets(other, USE_TYPE_TOGGLE, 0);
 }
@@ -291,7 +290,7 @@ int CBasePlayerWeapon::StockOwnAmmo() {
 
 int CBasePlayerWeapon::EmptyClick() {
   if (m_iEmptyClickArmed) {
-    PlayItemSound(m_pPlayer, kChannelWeapon, "weapons/357_cock1.wav", 0.8f, 100);
+    EmitEntitySound(m_pPlayer, CHAN_WEAPON, "weapons/357_cock1.wav", 0.8f, ATTN_NORM, 0, 100);
     m_iEmptyClickArmed = 0;
   }
   return 0;
@@ -361,7 +360,7 @@ int CBasePlayerWeapon::TakePrimaryAmmo(int count, const char* name, int clip_siz
   if (index <= 0) return 0;
   m_iPrimaryAmmoType = index;
   if (m_pPlayer->HasSameItem(this)) {
-    PlayItemSound(this, kChannelItem, "items/9mmclip1.wav", 1.0f, 100);
+    EmitEntitySound(this, CHAN_ITEM, "items/9mmclip1.wav", 1.0f, ATTN_NORM, 0, 100);
   }
   return 1;
 }
@@ -370,7 +369,7 @@ int CBasePlayerWeapon::TakeSecondaryAmmo(int count, const char* name, int max_ca
   int index = m_pPlayer->GiveAmmo(count, name, max_carried);
   if (index <= 0) return 0;
   m_iSecondaryAmmoType = index;
-  PlayItemSound(this, kChannelItem, "items/9mmclip1.wav", 1.0f, 100);
+  EmitEntitySound(this, CHAN_ITEM, "items/9mmclip1.wav", 1.0f, ATTN_NORM, 0, 100);
   return 1;
 }
 

@@ -144,9 +144,6 @@ inline int CanAttackAt(float attack_time, float now, int /*unused*/ = 0) {
 
 // Creates one entity of a weapon class to precache it and record its item info and ammunition.
 void UTIL_PrecacheOtherWeapon(const char* class_name);
-// Rebuilds the item-info table and ammunition registry and precaches every weapon, ammunition
-// and item with the shared weapon effects; the world's spawn runs it.
-void PrecacheWeaponsAndItems();
 
 // Model indexes of the shared effect sprites, set by PrecacheWeaponsAndItems.
 struct WeaponEffectSprites {

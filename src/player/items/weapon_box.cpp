@@ -6,9 +6,8 @@
 #include "entity/factory.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
-#include "player/items/item_sounds.h"
+#include "entity/sound.h"
 #include "player/items/player_item.h"
-#include "player/items/pending_framework.h"
 #include "player/player.h"
 
 namespace {
@@ -65,7 +64,7 @@ void CWeaponBox::Touch(CBaseEntity* other) {
       if (player->AddPlayerItem(item)) item->AttachToOwner(player);
     }
   }
-  PlayItemSound(other, kChannelItem, "items/gunpickup2.wav", 1.0f, 100);
+  EmitEntitySound(other, CHAN_ITEM, "items/gunpickup2.wav", 1.0f, ATTN_NORM, 0, 100);
   ClearTouch();
   UTIL_MarkForRemoval(this);
 }

@@ -2,9 +2,9 @@
 // the ammunition registry in a fixed order: the order of the names below is the order of the
 // ammunition indexes.
 #include "entity/util.h"
+#include "entity/weapon_precache.h"
 #include "player/items/player_item.h"
 #include "player/game_rules.h"
-#include "player/items/pending_framework.h"
 
 WeaponEffectSprites g_weaponSprites;
 

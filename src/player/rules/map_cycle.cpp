@@ -213,8 +213,8 @@ void ChangeToNextMap() {
   g_fGameOver = 1;
   g_engine.ConsoleMessage(kConsoleNotice, "CHANGE LEVEL: %s\n", next_map.c_str());
   if (min_found || max_found) {
-    g_engine.ConsoleMessage(kConsoleNotice, "PLAYER COUNT:  min %i max %i current %i\n",
-                            min_found, max_found, players);
+    g_engine.ConsoleMessage(kConsoleNotice, "PLAYER COUNT:  min %i max %i current %i\n", min_found,
+                            max_found, players);
   }
   if (!rules.empty()) g_engine.ConsoleMessage(kConsoleNotice, "RULES:  %s\n", rules.c_str());
 

@@ -1,0 +1,3 @@
+#include "player/rules/game_over.h"
+
+int g_fGameOver = 0;
