@@ -18,7 +18,5 @@ bool ReadClientSound(CBaseEntity* client, ClientSound& out);
 void WriteClientSound(CBaseEntity* client, const ClientSound& sound);
 void ResetClientSoundRecord(CBaseEntity* client);
 
-// The inflictor of the last killing damage.
-EntityVars* LastKillInflictor();
 // One gib of each kind thrown from the entity.
 void SpawnRandomGibs(CBaseEntity* entity);

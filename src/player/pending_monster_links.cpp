@@ -6,5 +6,4 @@
 bool ReadClientSound(CBaseEntity*, ClientSound&) { return false; }
 void WriteClientSound(CBaseEntity*, const ClientSound&) {}
 void ResetClientSoundRecord(CBaseEntity*) {}
-EntityVars* LastKillInflictor() { return nullptr; }
 void SpawnRandomGibs(CBaseEntity*) {}

@@ -1,9 +1,9 @@
 // "item_airtank": a breakable tank of air. A player that touches it full can stay under water
 // 12 s longer; it refills 30 s later, and explodes when shot to pieces.
 #include "entity/factory.h"
+#include "entity/sound.h"
 #include "entity/util.h"
 #include "player/items/grenade.h"
-#include "entity/sound.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ constexpr const char* kTankModel = "models/w_oxygen.mdl";
 constexpr const char* kTankSound = "doors/aliendoor3.wav";
 constexpr Vec3 kTankMins{-16, -16, 0};
 constexpr Vec3 kTankMaxs{16, 16, 36};
-constexpr float kAirGiven = 12;      // seconds of air
-constexpr float kRefillDelay = 30;   // seconds
+constexpr float kAirGiven = 12;     // seconds of air
+constexpr float kRefillDelay = 30;  // seconds
 constexpr float kTankHealth = 20;
 constexpr float kTankBlastDamage = 50;
 constexpr int kFlagMonster = 0x20;

@@ -47,14 +47,14 @@ int EntityDamageDecal(CBaseEntity* entity, int damage_type) {
   return entity->DecalForDamage(damage_type);
 }
 
-void GunshotDecal(const TraceResult& trace, int bullet_type) {
-  EntitySlot* hit = trace.hit_entity;
+void GunshotDecal(TraceResult* trace, int bullet_type) {
+  EntitySlot* hit = trace->hit_entity;
   if (!hit) return;
   if (hit->vars.solid != SOLID_BSP && hit->vars.movetype != MOVETYPE_PUSHSTEP) return;
   CBaseEntity* entity = g_engine.OffsetOfEntity(hit) ? CBaseEntity::Instance(hit) : nullptr;
   if (bullet_type == kBulletTypeMelee) {
-    UTIL_DecalAtTraceEnd(trace, EntityDamageDecal(entity, kDamageClub));
+    UTIL_DecalAtTraceEnd(*trace, EntityDamageDecal(entity, kDamageClub));
   } else {
-    UTIL_ShotDecalAtTraceEnd(trace, EntityDamageDecal(entity, kDamageBullet));
+    UTIL_ShotDecalAtTraceEnd(*trace, EntityDamageDecal(entity, kDamageBullet));
   }
 }

@@ -21,4 +21,4 @@ void EmitBloodAt(Vec3 position, int blood_colour, float amount);
 // The decal for damage of a type on an entity; a random bullet hole for the world (null).
 int EntityDamageDecal(CBaseEntity* entity, int damage_type);
 // A bullet hole (or, for melee hits and bolts, a plain damage decal) where a trace met a brush.
-void GunshotDecal(const TraceResult& trace, int bullet_type);
+void GunshotDecal(TraceResult* trace, int bullet_type);

@@ -1,11 +1,11 @@
 #include "player/items/grenade.h"
 
 #include "entity/factory.h"
+#include "entity/sound.h"
 #include "entity/util.h"
 #include "player/items/damage_accumulator.h"
-#include "entity/sound.h"
-#include "player/items/player_item.h"
 #include "player/items/pending_combat.h"
+#include "player/items/player_item.h"
 #include "player/player_flags.h"
 #include "player/skill_data.h"
 
@@ -16,7 +16,6 @@ constexpr const char* kTimedGrenadeModel = "models/w_grenade.mdl";
 constexpr float kDefaultDamage = 100;
 constexpr float kRemoteChargeDamage = 200;
 constexpr float kBlastRadiusPerDamage = 2.5f;
-constexpr int kTraceIgnoreMonsters = 1;
 
 // AI sound types and the explosion's sounds.
 constexpr int kSoundCombat = 0x1;
@@ -31,10 +30,10 @@ constexpr int kTempExplosion = 3;
 constexpr int kTempSmoke = 5;
 constexpr int kDecalScorch1 = 11;  // "{scorch1"; "{scorch2" follows it
 
-constexpr float kSmokeDelay = 0.3f;        // seconds after the blast
-constexpr float kTumbleInterval = 0.1f;    // seconds
-constexpr float kDangerInterval = 0.2f;    // seconds
-constexpr float kBounceHitInterval = 1.0f; // seconds between bounce hits
+constexpr float kSmokeDelay = 0.3f;         // seconds after the blast
+constexpr float kTumbleInterval = 0.1f;     // seconds
+constexpr float kDangerInterval = 0.2f;     // seconds
+constexpr float kBounceHitInterval = 1.0f;  // seconds between bounce hits
 constexpr float kBounceHitSpeed = 100;
 constexpr float kSettledSpeed = 60;
 constexpr float kSettleHeightScale = 0.45f;
@@ -86,8 +85,8 @@ void CGrenade::Explode(TraceResult* trace, int damage_bits) {
   WriteCoords(origin);
   g_engine.WriteShort(in_water ? g_weaponSprites.water_explosion : g_weaponSprites.explosion);
   g_engine.WriteByte(int((vars->dmg - 50) * 0.6f));  // sprite scale; wraps below 50 damage
-  g_engine.WriteByte(15);                              // frame rate
-  g_engine.WriteByte(0);                               // flags
+  g_engine.WriteByte(15);                            // frame rate
+  g_engine.WriteByte(0);                             // flags
   g_engine.MessageEnd();
 
   InsertSound(kSoundCombat, origin, kExplosionSoundVolume, kExplosionSoundDuration);
@@ -122,7 +121,7 @@ void CGrenade::ExplodeBelow(Vec3 /*unused_position*/, Vec3 /*unused_direction*/)
   TraceResult trace;
   Vec3 start = m_pVars->origin;
   Vec3 end = start - Vec3{0, 0, 32};
-  g_engine.TraceLine(&start, &end, kTraceIgnoreMonsters, Slot(), &trace);
+  UTIL_TraceLine(start, end, kTraceIgnoreMonsters, Slot(), &trace);
   Explode(&trace, kDamageBlast);
 }
 
@@ -136,7 +135,7 @@ void CGrenade::Smoke() {
     WriteCoords(origin);
     g_engine.WriteShort(g_weaponSprites.smoke);
     g_engine.WriteByte(int((m_pVars->dmg - 50) * 0.8f));  // scale; wraps below 50 damage
-    g_engine.WriteByte(12);                                // frame rate
+    g_engine.WriteByte(12);                               // frame rate
     g_engine.MessageEnd();
   }
   UTIL_MarkForRemoval(this);
@@ -146,7 +145,7 @@ void CGrenade::Detonate() {
   TraceResult trace;
   Vec3 start = m_pVars->origin + Vec3{0, 0, 8};
   Vec3 end = m_pVars->origin - Vec3{0, 0, 32};
-  g_engine.TraceLine(&start, &end, kTraceIgnoreMonsters, Slot(), &trace);
+  UTIL_TraceLine(start, end, kTraceIgnoreMonsters, Slot(), &trace);
   Explode(&trace, kDamageBlast);
 }
 
@@ -168,7 +167,7 @@ void CGrenade::ExplodeTouch(CBaseEntity* other) {
   Vec3 start = m_pVars->origin - direction * 32;
   Vec3 end = start + direction * 64;
   TraceResult trace;
-  g_engine.TraceLine(&start, &end, kTraceIgnoreMonsters, Slot(), &trace);
+  UTIL_TraceLine(start, end, kTraceIgnoreMonsters, Slot(), &trace);
   Explode(&trace, kDamageBlast);
 }
 
@@ -272,8 +271,7 @@ CGrenade* CGrenade::ShootContactGrenade(EntityVars* thrower, Vec3 start, Vec3 ve
   return grenade;
 }
 
-CGrenade* CGrenade::ShootTimedGrenade(EntityVars* thrower, Vec3 start, Vec3 velocity,
-                                      float fuse) {
+CGrenade* CGrenade::ShootTimedGrenade(EntityVars* thrower, Vec3 start, Vec3 velocity, float fuse) {
   CGrenade* grenade = ConstructEntity<CGrenade>(nullptr);
   if (!grenade) return nullptr;
   grenade->Spawn();

@@ -1,7 +1,7 @@
 #include "player/items/item.h"
 
-#include "entity/util.h"
 #include "entity/sound.h"
+#include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/player.h"
 
@@ -60,8 +60,8 @@ void CItem::SpawnAsPickup(const char* model) {
   SetTouch<&CItem::ItemTouch>();
   if (g_engine.DropToFloor(Slot()) == 0) {
     Vec3 origin = m_pVars->origin;
-    g_engine.ConsoleMessage(kConsoleLevelData, "Item %s fell out of level at %f,%f,%f",
-                            ClassName(), double(origin.x), double(origin.y), double(origin.z));
+    g_engine.ConsoleMessage(kConsoleLevelData, "Item %s fell out of level at %f,%f,%f", ClassName(),
+                            double(origin.x), double(origin.y), double(origin.z));
     UTIL_MarkForRemoval(this);
   }
 }

@@ -37,17 +37,17 @@ enum WeaponId : int {
 };
 
 struct ItemInfo {
-  int slot = 0;                  // HUD slot column, 0..5
-  int position = 0;              // position within the slot
-  const char* ammo1 = nullptr;   // primary ammunition name, null when none
-  int max_ammo1 = 0;             // -1 when the weapon needs none
-  const char* ammo2 = nullptr;   // secondary ammunition name, null when none
+  int slot = 0;                 // HUD slot column, 0..5
+  int position = 0;             // position within the slot
+  const char* ammo1 = nullptr;  // primary ammunition name, null when none
+  int max_ammo1 = 0;            // -1 when the weapon needs none
+  const char* ammo2 = nullptr;  // secondary ammunition name, null when none
   int max_ammo2 = 0;
-  const char* name = nullptr;    // the weapon's class name
-  int max_clip = 0;              // -1 when the weapon has no clip
+  const char* name = nullptr;  // the weapon's class name
+  int max_clip = 0;            // -1 when the weapon has no clip
   int id = 0;
   int flags = 0;
-  int weight = 0;                // preference when the rules pick a weapon
+  int weight = 0;  // preference when the rules pick a weapon
 };
 static_assert(sizeof(void*) != 4 || sizeof(ItemInfo) == 44);
 

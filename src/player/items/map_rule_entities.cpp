@@ -16,7 +16,7 @@ constexpr int kSpawnFlagRemoveOnFire = 0x1;
 constexpr int kHullHuman = 1;
 constexpr int kHullDucking = 3;
 
-bool IsPlayer(CBaseEntity* entity) { return entity && entity->IsPlayer(); }
+bool IsPlayerEntity(CBaseEntity* entity) { return entity && entity->IsPlayer(); }
 
 class CRuleEntity : public CBaseEntity {
  public:
@@ -62,7 +62,7 @@ class CGameScore : public CRuleEntity {
     CRuleEntity::KeyValue(key);
   }
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) override {
-    if (!MasterAllows(activator) || !IsPlayer(activator)) return;
+    if (!MasterAllows(activator) || !IsPlayerEntity(activator)) return;
     int points = int(m_pVars->frags);
     int allow_negative = HasSpawnFlag(kAllowNegative) ? 1 : 0;
     if (HasSpawnFlag(kAddToTeam)) {
@@ -247,7 +247,8 @@ class CGamePlayerZone : public CRuleEntity {
       g_engine.TraceModel(&origin, &origin, hull, Slot(), &trace);
       if (trace.start_solid) {
         ++inside;
-        if (m_iszInTarget) FireNamedTargets(Text(m_iszInTarget), player, activator, use_type, value);
+        if (m_iszInTarget)
+          FireNamedTargets(Text(m_iszInTarget), player, activator, use_type, value);
       } else {
         ++outside;
         if (m_iszOutTarget) {
@@ -275,7 +276,7 @@ class CGamePlayerHurt : public CRuleEntity {
  public:
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE use_type, float value) override {
     if (!MasterAllows(activator)) return;
-    if (IsPlayer(activator)) {
+    if (IsPlayerEntity(activator)) {
       float damage = m_pVars->dmg;
       if (damage >= 0) {
         activator->TakeDamage(m_pVars, m_pVars, damage, 0);
@@ -363,7 +364,7 @@ class CGamePlayerEquip : public CRuleEntity {
   static constexpr int kUseOnly = 0x1;
 
   void Equip(CBaseEntity* entity) {
-    if (!IsPlayer(entity)) return;
+    if (!IsPlayerEntity(entity)) return;
     auto* player = static_cast<CBasePlayer*>(entity);
     for (int i = 0; i < kMaxEntries && m_weaponNames[i]; ++i) {
       for (int j = 0; j < m_weaponCount[i]; ++j) player->GiveNamedItem(Text(m_weaponNames[i]));
@@ -379,7 +380,7 @@ class CGamePlayerTeam : public CRuleEntity {
  public:
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) override {
     if (!MasterAllows(activator)) return;
-    if (IsPlayer(activator)) {
+    if (IsPlayerEntity(activator)) {
       if (const char* team = TargetTeamName()) {
         g_pGameRules->ChangePlayerTeam(static_cast<CBasePlayer*>(activator), team,
                                        HasSpawnFlag(kKillPlayer) ? 1 : 0,

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "entity/factory.h"
-#include "entity/util.h"
-#include "player/items/item.h"
-#include "player/items/item_info.h"
 #include "entity/sound.h"
+#include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
+#include "player/items/item.h"
+#include "player/items/item_info.h"
 #include "player/player.h"
 #include "player/skill_data.h"
 
@@ -54,7 +54,7 @@ class CBatteryItem : public CItem {
 
     int step = int(std::lround(vars->armorvalue)) / kArmourPerSentenceStep;
     if (step > 0) --step;
-    char sentence[16];
+    char sentence[24];
     std::snprintf(sentence, sizeof sentence, "!RUZ_%1dP", step);
     player->QueueSuitSpeech(sentence, false, kBatterySentenceRepeat);
     return 1;

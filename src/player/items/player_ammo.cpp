@@ -1,7 +1,7 @@
 #include "player/items/player_ammo.h"
 
-#include "entity/util.h"
 #include "entity/sound.h"
+#include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/player.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "entity/factory.h"
-#include "entity/util.h"
 #include "entity/sound.h"
+#include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
@@ -14,12 +14,12 @@ namespace {
 
 constexpr Vec3 kItemBoxMins{-24, -24, 0};
 constexpr Vec3 kItemBoxMaxs{24, 24, 16};
-constexpr float kFallCheckInterval = 0.1f;   // seconds
-constexpr float kRemovalDelay = 0.1f;        // seconds
-constexpr float kDeployAttackDelay = 0.5f;   // seconds
-constexpr float kDeployIdleDelay = 1.0f;     // seconds
-constexpr float kReloadIdleDelay = 3.0f;     // seconds
-constexpr float kEmptySwitchDelay = 0.3f;    // seconds
+constexpr float kFallCheckInterval = 0.1f;  // seconds
+constexpr float kRemovalDelay = 0.1f;       // seconds
+constexpr float kDeployAttackDelay = 0.5f;  // seconds
+constexpr float kDeployIdleDelay = 1.0f;    // seconds
+constexpr float kReloadIdleDelay = 3.0f;    // seconds
+constexpr float kEmptySwitchDelay = 0.3f;   // seconds
 constexpr int kEffectFlash = 0x2;
 
 template <std::size_t N>

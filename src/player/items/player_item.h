@@ -65,7 +65,7 @@ class CBasePlayerItem : public CBaseAnimating {
 
   const ItemInfo& Info() const { return ItemInfoOf(m_iId); }
 
-  CBasePlayer* m_pPlayer = nullptr;  // the carrying player; null in the world
+  CBasePlayer* m_pPlayer = nullptr;    // the carrying player; null in the world
   CBasePlayerItem* m_pNext = nullptr;  // the next item of the same slot list
   int m_iId = 0;
 
@@ -128,13 +128,13 @@ class CBasePlayerWeapon : public CBasePlayerItem {
   int m_iClip = 0;  // rounds in the clip; -1 for a weapon without one
   int m_iClientClip = 0;
   int m_iClientWeaponState = 0;
-  int m_fReloading = 0;  // a reload started and its rounds have not moved yet
+  int m_fReloading = 0;    // a reload started and its rounds have not moved yet
   int m_iDefaultAmmo = 0;  // rounds that come with the weapon when it is picked up
 
   SAVE_TABLE(CBasePlayerWeapon, CBasePlayerItem, TIME_FIELD(m_flNextPrimaryAttack),
-              TIME_FIELD(m_flNextSecondaryAttack), TIME_FIELD(m_flTimeWeaponIdle),
-              FIELD(m_iPrimaryAmmoType), FIELD(m_iSecondaryAmmoType), FIELD(m_iClip),
-              FIELD(m_iDefaultAmmo));
+             TIME_FIELD(m_flNextSecondaryAttack), TIME_FIELD(m_flTimeWeaponIdle),
+             FIELD(m_iPrimaryAmmoType), FIELD(m_iSecondaryAmmoType), FIELD(m_iClip),
+             FIELD(m_iDefaultAmmo));
 };
 
 // Whether an attack whose time has come may go: its time is not later than now.

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/sound.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
-#include "entity/sound.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
 

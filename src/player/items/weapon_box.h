@@ -37,6 +37,6 @@ class CWeaponBox : public CBaseEntity {
   int m_rgAmmo[kMaxAmmoSlots] = {};
   int m_cAmmoTypes = 0;  // ammunition keys taken from the map
 
-  SAVE_TABLE(CWeaponBox, CBaseEntity, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo),
-             FIELD(m_rgAmmo), FIELD(m_cAmmoTypes));
+  SAVE_TABLE(CWeaponBox, CBaseEntity, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo), FIELD(m_rgAmmo),
+             FIELD(m_cAmmoTypes));
 };

@@ -1,10 +1,10 @@
 // The precache of every weapon, ammunition and item, which also builds the item-info table and
 // the ammunition registry in a fixed order: the order of the names below is the order of the
 // ammunition indexes.
-#include "entity/util.h"
 #include "entity/weapon_precache.h"
-#include "player/items/player_item.h"
+#include "entity/util.h"
 #include "player/game_rules.h"
+#include "player/items/player_item.h"
 
 WeaponEffectSprites g_weaponSprites;
 
@@ -50,9 +50,9 @@ constexpr PrecacheEntry kPrecacheOrder[] = {
 };
 
 constexpr const char* kSharedSounds[] = {
-    "weapons/debris1.wav",     "weapons/debris2.wav",     "weapons/debris3.wav",
+    "weapons/debris1.wav",      "weapons/debris2.wav",      "weapons/debris3.wav",
     "weapons/grenade_hit1.wav", "weapons/grenade_hit2.wav", "weapons/grenade_hit3.wav",
-    "weapons/bullet_hit1.wav", "weapons/bullet_hit2.wav", "items/weapondrop1.wav",
+    "weapons/bullet_hit1.wav",  "weapons/bullet_hit2.wav",  "items/weapondrop1.wav",
 };
 
 }  // namespace

@@ -16,12 +16,13 @@
 #include "player/player.h"
 #include "player/rules/game_over.h"
 #include "player/rules/map_cycle.h"
+#include "player/rules_factory.h"
 #include "player/skill_data.h"
 
 namespace {
 
-constexpr float kIntermissionMinimum = 6;   // seconds before a key press ends it
-constexpr float kIntermissionMaximum = 120;  // seconds after the minimum without a press
+constexpr float kIntermissionMinimum = 6;       // seconds before a key press ends it
+constexpr float kIntermissionMaximum = 120;     // seconds after the minimum without a press
 constexpr int kEndIntermissionButtons = 0x827;  // attack, jump, use, secondary attack
 constexpr int kMessageIntermission = 30;
 constexpr float kFallSafeSpeed = 580;
@@ -416,7 +417,8 @@ void SendMotd(CBasePlayer* player) {
   if (!file) return;
   const char* text = reinterpret_cast<const char*>(file);
   std::size_t size = length > 0 ? std::size_t(length) : 0;
-  if (const void* end = std::memchr(text, 0, size)) size = std::size_t(static_cast<const char*>(end) - text);
+  if (const void* end = std::memchr(text, 0, size))
+    size = std::size_t(static_cast<const char*>(end) - text);
 
   MessageTo to = MessageTo::One(player->Slot());
   std::size_t position = 0;
@@ -431,3 +433,5 @@ void SendMotd(CBasePlayer* player) {
   }
   g_engine.FreeFile(file);
 }
+
+std::unique_ptr<CGameRules> MakeMultiplayerRules() { return std::make_unique<CMultiplayerRules>(); }

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "entity/base_entity.h"
-#include "entity/util.h"
 #include "entity/text_compare.h"
+#include "entity/util.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
+#include "player/rules_factory.h"
 
 namespace {
 
@@ -28,9 +29,13 @@ TeamTable g_teams;
 int g_teamFragsPublished = 0;
 int g_teamTimePublished = 0;
 
+// Copies as much of the text as fits, always terminated.
 template <std::size_t N>
 void CopyCut(char (&out)[N], const char* text) {
-  std::snprintf(out, N, "%s", text ? text : "");
+  if (!text) text = "";
+  std::size_t length = strnlen(text, N - 1);
+  std::memmove(out, text, length);
+  out[length] = 0;
 }
 
 CBasePlayer* PlayerInClientSlot(int index) { return ExistingPlayer(g_engine.EntityOfIndex(index)); }
@@ -211,8 +216,9 @@ void CTeamPlayRules::UserInfoChanged(CBasePlayer* player, char* info) {
   g_engine.SetClientInfoValue(player->EntityIndex(), info, "model", player->m_szTeam);
   std::snprintf(text, sizeof text, "* Can't change team to '%s'\n", model);
   UTIL_SendSayText(text, player);
-  std::snprintf(text, sizeof text, "* Server limits teams to '%s'\n", m_szTeamList);
-  UTIL_SendSayText(text, player);
+  char limits[kTeamListLength + 32];
+  std::snprintf(limits, sizeof limits, "* Server limits teams to '%s'\n", m_szTeamList);
+  UTIL_SendSayText(limits, player);
 }
 
 void CTeamPlayRules::Think() {
@@ -283,8 +289,8 @@ void CTeamPlayRules::ReportDeath(CBasePlayer* victim, EntityVars* killer, Entity
   if (victim && killer && (killer->flags & kFlagClient) && killer != victim->m_pVars) {
     CBaseEntity* killer_entity = CBaseEntity::Instance(killer);
     if (RelationBetween(victim, killer_entity) == GR_TEAMMATE) {
-      hud::DeathMsg(MessageTo::All(), g_engine.IndexOfEntity(SlotOf(killer)),
-                    victim->EntityIndex(), "teammate");
+      hud::DeathMsg(MessageTo::All(), g_engine.IndexOfEntity(SlotOf(killer)), victim->EntityIndex(),
+                    "teammate");
       return;
     }
   }
@@ -317,3 +323,5 @@ const char* CTeamPlayRules::TeamName(int index) {
 int CTeamPlayRules::IsValidTeam(const char* team) {
   return !m_teamLimit || TeamIndex(team) != -1 ? 1 : 0;
 }
+
+std::unique_ptr<CGameRules> MakeTeamPlayRules() { return std::make_unique<CTeamPlayRules>(); }
