@@ -30,7 +30,7 @@ TEST_F(HostCoreTest, WorldAndClientSlotsAreReservedAndSlotsAreContiguous) {
   EXPECT_EQ(g_engine.EntityOfOffset(0), Host().SlotAt(0));
   EXPECT_EQ(g_engine.EntityOfIndex(index), spot.containing_slot);
   EXPECT_EQ(g_engine.EntityOfIndex(index + 1), nullptr);  // free
-  EXPECT_EQ(g_engine.EntityCount(), index + 1);
+  EXPECT_EQ(g_engine.EntityCount(), int(Host().UsedSlots().size()));
 }
 
 TEST_F(HostCoreTest, StringHandlesAreDifferencesFromTheBaseAndMayPointIntoTheModule) {
@@ -121,7 +121,7 @@ TEST_F(HostCoreDeathTest, MisusesFailLoudly) {
     Vec3 origin{1, 2, 3};
     g_engine.SetOrigin(slot, &origin);
   };
-  EXPECT_DEATH(freed(), "SetOrigin: entity 2 is free");
+  EXPECT_DEATH(freed(), "SetOrigin: entity " + std::to_string(Index(probe)) + " is free");
   auto unused = [this] {
     void (*operation)() = nullptr;
     std::memcpy(&operation, &Host().Operations().unused_64, sizeof(operation));
