@@ -638,6 +638,11 @@ void Host::ClientCommand(int index, const std::string& line) {
   SetCommandLine("");
 }
 
+void Host::ClientKill(int index) {
+  if (!Client(index).in_game) Fail("client %d is not in the game", index);
+  if (entries_.OnClientSuicide) entries_.OnClientSuicide(&slots_[std::size_t(index)]);
+}
+
 void Host::DisconnectClient(int index) {
   ClientState& client = Client(index);
   if (!client.connected) return;

@@ -240,6 +240,10 @@ class Host {
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
   void DisconnectClient(int index);                        // entry 16
+  void ClientKill(int index);                              // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
