@@ -119,6 +119,7 @@ Host& Host::Current() {
 }
 
 Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+  previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
   if (options_.max_clients < 1) options_.max_clients = 1;
@@ -165,7 +166,7 @@ Host::~Host() {
     std::error_code ignored;
     std::filesystem::remove_all(game_folder_, ignored);
   }
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 void Host::InitSlots() {
@@ -635,6 +636,11 @@ void Host::ClientCommand(int index, const std::string& line) {
   SetCommandLine(line);
   if (entries_.OnClientCommand) entries_.OnClientCommand(&slots_[std::size_t(index)]);
   SetCommandLine("");
+}
+
+void Host::ClientKill(int index) {
+  if (!Client(index).in_game) Fail("client %d is not in the game", index);
+  if (entries_.OnClientSuicide) entries_.OnClientSuicide(&slots_[std::size_t(index)]);
 }
 
 void Host::DisconnectClient(int index) {

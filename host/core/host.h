@@ -240,6 +240,10 @@ class Host {
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
   void DisconnectClient(int index);                        // entry 16
+  void ClientKill(int index);                              // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
@@ -327,6 +331,7 @@ class Host {
   bool LoadMapGeometry(const std::string& name);
 
   HostOptions options_;
+  Host* previous_ = nullptr;  // the current host before this one
   std::string error_;
   std::unique_ptr<ModuleLibrary> library_;
   ModuleFunctionTable entries_{};
@@ -385,5 +390,7 @@ class Host {
 // Fills the table: real operations for the 104 slots that the module uses, and for every other
 // slot one that fails with its number.
 void InstallOperations(EngineFunctionTable& table);
+// Whether the slot holds a real operation.
+bool OperationProvided(const EngineFunctionTable& table, int slot);
 
 }  // namespace host

@@ -6,11 +6,11 @@
 #include "engine/customization.h"
 #include "engine/engine.h"
 #include "entity/util.h"
+#include "monsters/sound_list.h"
 #include "player/client_entries.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
-#include "player/monster_links.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
 #include "player/world_links.h"
@@ -39,7 +39,9 @@ void OnClientDisconnect(EntitySlot* slot) {
   std::snprintf(notice, sizeof notice, "- %s has left the game\n", Text(v.netname));
   hud::SayText(MessageTo::All(), g_engine.IndexOfEntity(slot), notice);
 
-  if (CBaseEntity* client = CBaseEntity::Instance(slot)) ResetClientSoundRecord(client);
+  if (CBaseEntity* client = CBaseEntity::Instance(slot)) {
+    if (CSound* record = ClientSoundRecord(client)) record->Reset();
+  }
   v.takedamage = DAMAGE_NO;
   v.solid = SOLID_NOT;
   UTIL_SetOrigin(&v, v.origin);
@@ -118,7 +120,7 @@ void PlayerCustomization(EntitySlot* slot, Customization* custom) {
   }
 }
 
-void EmptyEntry33() {}
+void EmptyEntry33(const char*) {}
 
 void RespawnPlayer(EntityVars* player, bool copy_corpse) {
   if (g_globals->coop == 0 && g_globals->deathmatch == 0) {

@@ -25,7 +25,7 @@ void PlayerCustomization(EntitySlot* slot, Customization* custom);
 void OnSpectatorConnect(EntitySlot* slot);
 void OnSpectatorDisconnect(EntitySlot* slot);
 void OnSpectatorThink(EntitySlot* slot);
-void EmptyEntry33();
+void EmptyEntry33(const char* error);
 
 // Sends the arguments of the current "say" or "say_team" command as the sender's chat.
 void BroadcastChat(EntitySlot* sender, bool team_only);

@@ -11,6 +11,7 @@
 #include "player/player_flags.h"
 
 class CBasePlayerItem;
+class CSound;
 class CWeaponBox;
 
 constexpr int MAX_ITEM_TYPES = 6;  // HUD slots, one item list each
@@ -235,6 +236,9 @@ CBasePlayer* ExistingPlayer(EntitySlot* slot);
 CBaseEntity* SelectSpawnSpot(CBasePlayer* player);
 // Forgets the last spawn spot used (a new map).
 void ForgetLastSpawnSpot();
+
+// The client's reserved record in the sound-entity list; null while the map has no list.
+CSound* ClientSoundRecord(CBaseEntity* client);
 
 // The model index of "models/player.mdl", set at spawn and restore.
 int PlayerModelIndex();

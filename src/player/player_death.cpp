@@ -4,11 +4,11 @@
 
 #include "engine/engine.h"
 #include "entity/util.h"
+#include "monsters/sound_list.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
 #include "player/inventory_links.h"
-#include "player/monster_links.h"
 #include "player/player.h"
 #include "player/world_links.h"
 
@@ -39,7 +39,7 @@ void CBasePlayer::Killed(EntityVars* attacker, int gib_mode) {
     tank->Use(this, this, USE_TYPE_OFF, 0);
     m_pTank.Clear();
   }
-  ResetClientSoundRecord(this);
+  if (CSound* record = ClientSoundRecord(this)) record->Reset();
 
   SetPlayerAnimation(PLAYER_DIE);
   v.modelindex = PlayerModelIndex();

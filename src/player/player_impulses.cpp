@@ -5,9 +5,9 @@
 #include "entity/factory.h"
 #include "entity/global_state.h"
 #include "entity/util.h"
+#include "monsters/gib.h"
 #include "player/client_state.h"
 #include "player/hud_messages.h"
-#include "player/monster_links.h"
 #include "player/node_graph_links.h"
 #include "player/player.h"
 #include "player/world_links.h"
@@ -195,7 +195,8 @@ void CBasePlayer::CheatImpulse(int impulse) {
       break;
     }
     case 102:
-      SpawnRandomGibs(this);
+      CGib::ThrowRandomGibs(this, 1, true);
+      CGib::ThrowRandomGibs(this, 1, false);
       break;
     case 103:
       if (CBaseEntity* looked = EntityLookedAt(this)) {

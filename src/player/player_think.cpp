@@ -5,10 +5,10 @@
 
 #include "engine/engine.h"
 #include "entity/util.h"
+#include "monsters/sound_list.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
 #include "player/inventory_links.h"
-#include "player/monster_links.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
 #include "player/world_links.h"
@@ -38,8 +38,6 @@ constexpr float kLandingHurtSpeed = 580;  // units per second
 constexpr float kLandingSoundSpeed = 350;
 constexpr float kLandingNoiseSpeed = 64;
 constexpr float kLandingNoiseDuration = 0.2f;
-constexpr int kSoundTypeCombat = 0x1;
-constexpr int kSoundTypePlayer = 0x4;
 constexpr int kMaxBodyVolume = 512;
 constexpr int kJumpVolume = 100;
 constexpr float kVolumeDecay = 250;  // per second
@@ -174,7 +172,7 @@ void CBasePlayer::AfterMoveThink() {
 
   if (v.flags & kFlagOnGround) {
     if (m_flFallVelocity > kLandingNoiseSpeed && !(g_pGameRules && g_pGameRules->IsMultiplayer()))
-      InsertSound(kSoundTypePlayer, v.origin, int(m_flFallVelocity), kLandingNoiseDuration);
+      InsertSound(bits_SOUND_PLAYER, v.origin, int(m_flFallVelocity), kLandingNoiseDuration);
     m_flFallVelocity = 0;
   }
 
@@ -333,12 +331,12 @@ void CBasePlayer::UpdateStepTiming() {
 void CBasePlayer::UpdatePlayerSound() {
   EntityVars& v = *m_pVars;
   const float frame = g_globals->frame_time;
-  ClientSound record;
-  if (!ReadClientSound(this, record)) {
+  CSound* record = ClientSoundRecord(this);
+  if (!record) {
     g_engine.ConsoleMessage(kConsoleNotice, "Client lost reserved sound!\n");
     return;
   }
-  record.type_bits = 0;
+  record->m_iTypeBits = 0;
 
   int body = 0;
   if (v.flags & kFlagOnGround) body = std::min(int(v.velocity.Length()), kMaxBodyVolume);
@@ -347,11 +345,11 @@ void CBasePlayer::UpdatePlayerSound() {
   int target = body;
   if (m_iWeaponVolume > body) {
     target = m_iWeaponVolume;
-    record.type_bits |= kSoundTypeCombat;
+    record->m_iTypeBits |= bits_SOUND_COMBAT;
   }
   m_iWeaponVolume -= int(kVolumeDecay * frame);
 
-  int volume = record.volume;
+  int volume = record->m_iRadius;
   if (target > volume) {
     volume = target;
   } else {
@@ -361,13 +359,17 @@ void CBasePlayer::UpdatePlayerSound() {
   if (m_fSilent) volume = 0;
   if (g_globals->time > m_flExtraSoundEndTime) m_iExtraSoundTypes = 0;
 
-  record.origin = v.origin;
-  record.type_bits |= kSoundTypePlayer | m_iExtraSoundTypes;
-  record.volume = volume;
-  WriteClientSound(this, record);
+  record->m_vecPosition = v.origin;
+  record->m_iTypeBits |= bits_SOUND_PLAYER | m_iExtraSoundTypes;
+  record->m_iRadius = volume;
   m_iTargetVolume = target;
 
   m_iWeaponFlash = std::max(m_iWeaponFlash - int(kFlashDecay * frame), 0);
   UTIL_ComputeBasisVectors(v.angles);
   g_globals->forward.z = 0;
+}
+
+CSound* ClientSoundRecord(CBaseEntity* client) {
+  if (!SoundList()) return nullptr;
+  return SoundPointerForIndex(CSoundEnt::ClientRecordIndex(client));
 }
