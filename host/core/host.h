@@ -286,6 +286,9 @@ class Host {
   const HostOptions& Options() const { return options_; }
   // Whether console output is also printed on standard output as it arrives.
   bool echo_console = false;
+  // A line of the host's own (level 0 in the console log), such as a class without a factory.
+  void Note(const std::string& text);
+  void Print(const std::string& text);  // a console line of the engine's own
   RandomSource& Random() { return random_; }
   bool HasOpenMessage() const { return open_message_.has_value(); }
 
@@ -307,6 +310,7 @@ class Host {
   bool Attach(std::unique_ptr<ModuleLibrary> library);
   void InitSlots();
   void ClearLevel();  // frees every slot but the world and the clients, world emptied too
+  void InitWorld();   // the world's own variables at a map's start
   void SpawnMapEntity(const std::string& class_name,
                       const std::vector<std::pair<std::string, std::string>>& keys, bool world);
   void RunThink(EntitySlot* slot, double think_time);
