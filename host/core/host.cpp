@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -128,13 +129,16 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 
   game_folder_ = options_.game_folder;
   if (game_folder_.empty()) {
+    // Unique among processes that run side by side: tests do.
     static int made = 0;
+    std::random_device entropy;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::rand()) + "-" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
-                           std::to_string(++made));
-    std::filesystem::create_directories(game_folder_, ignored);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      game_folder_ = base / ("wrenfall-game-" + std::to_string(entropy()) + "-" +
+                             std::to_string(entropy()) + "-" + std::to_string(++made));
+      if (std::filesystem::create_directories(game_folder_, ignored)) break;
+    }
     temporary_folder_ = true;
   }
 
