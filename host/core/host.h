@@ -273,6 +273,10 @@ class Host {
   }
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
+  // Brings the entities of a saved level that travel with one of its connections (entity-table
+  // flag bit connection_bit, and the travel or global flag) into the present level, positions
+  // moved by the offset; global ones go into this level's entity of the same global name.
+  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.
   DeltaDescription* MakeDeltaDescription(std::vector<std::string> fields);
@@ -326,7 +330,6 @@ class Host {
                               std::vector<EntityTableEntry>& table);
   static void SeekTo(SaveRestoreData& data, int location);
   EntitySlot* MakeForRestore(const SavedEntity& saved, bool in_place);
-  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
   // The boxes, water and brush models of a map file, when there is one.
   bool LoadMapGeometry(const std::string& name);
 

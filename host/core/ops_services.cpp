@@ -167,11 +167,13 @@ std::string NumberText(float value) {
 void SetCvarFloat(const char* name, float value) {
   if (!name) Fail("SetCvarFloat: null name");
   H().SetCvar(name, NumberText(value));
+  Call("SetCvar %s %s", name, NumberText(value).c_str());
 }
 
 void SetCvarString(const char* name, const char* value) {
   if (!name || !value) Fail("SetCvarString: null argument");
   H().SetCvar(name, value);
+  Call("SetCvar %s %s", name, value);
 }
 
 void SetCvarValueDirect(CvarRecord* cvar, const char* value) {

@@ -66,3 +66,38 @@ TEST_F(GlobalStateTest, ADeathCarriesToTheOtherLevelAndThroughASavedGame) {
 }
 
 }  // namespace
+
+namespace {
+
+class GlobalTransferTest : public GlobalStateTest {};
+
+TEST_F(GlobalTransferTest, ATravellingGlobalEntityRestoresIntoThisLevelsCopy) {
+  EntityVars& lamp = Spawn(
+      "test_counter",
+      {{"targetname", "lamp_a"}, {"globalname", "lamp"}, {"uses", "5"}, {"origin", "10 0 0"}});
+  int index = Index(lamp);
+  host::SavedLevel old = Host().SaveLevel();
+  for (host::SavedEntity& entry : old.entities) {
+    if (entry.index == index) entry.flags = 0x10000000 | 1;  // global, with connection 0
+  }
+  ChangeTo("b");
+  EntityVars* copy = Find("lamp_b");
+  ASSERT_NE(copy, nullptr);
+  int before = g_engine.EntityCount();
+
+  Host().TransferEntities(old, 1, Vec3{0, 0, 0});
+  EXPECT_EQ(static_cast<CTestCounter*>(CBaseEntity::Instance(copy))->m_iUses, 5);
+  EXPECT_STREQ(Text(copy->targetname), "lamp_b");  // a global field keeps this level's value
+  EXPECT_EQ(copy->origin, (Vec3{10, 0, 0}));
+  EXPECT_STREQ(Lamp()->levelName, "b");
+  EXPECT_EQ(g_engine.EntityCount(), before);  // the object that received the data is gone
+}
+
+TEST_F(GlobalTransferTest, LongGlobalNamesAreFoundAgain) {
+  std::string name(70, 'g');
+  Spawn("test_counter", {{"globalname", name}});
+  Spawn("test_counter", {{"globalname", name}});
+  EXPECT_EQ(g_globalEntityStates.Count(), 1);
+}
+
+}  // namespace

@@ -125,6 +125,19 @@ TEST_F(SaveRestoreTest, AGameComesBackWithItsReferencesAndBehaviours) {
   EXPECT_EQ(restored.m_iUses, 3);  // the think came back by its exported name
 }
 
+TEST_F(SaveRestoreTest, UnexportedBehavioursAndUnsavedReferencesComeBackEmpty) {
+  EntityVars& counter = Spawn("test_counter", {{"targetname", "c"}, {"uses", "3"}});
+  Counter(counter).SetThinkUnsaved<&CTestCounter::CountThink>();
+  Counter(counter).m_hOther.Set(g_engine.CreateEntity());  // no object: not in the table
+  SaveAndRestore();
+  EXPECT_TRUE(ConsoleHas("Invalid function pointer in entity!", 4));
+  EntityVars* restored = Find("c");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Counter(*restored).m_pfnThink, nullptr);
+  EXPECT_FALSE(Counter(*restored).m_hOther);
+  EXPECT_EQ(Counter(*restored).m_iUses, 3);  // the sets after the skipped record are whole
+}
+
 TEST_F(SaveRestoreTest, PushersAreRebasedOntoTheServerClockWhenSaved) {
   EntityVars& mover = Spawn("test_counter");
   mover.movetype = MOVETYPE_PUSH;
