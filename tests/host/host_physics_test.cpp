@@ -252,6 +252,39 @@ TEST_F(HostPhysicsTest, SearchesRunInSlotOrderAndEndWithTheWorld) {
   EXPECT_EQ(g_engine.FindEntityInSphere(found, &centre, 30), c.containing_slot);
 }
 
+TEST_F(HostPhysicsTest, RetouchRunsTheContactsAgain) {
+  EntityVars& trigger = Probe({0, 0, 0}, {{"solidtype", "1"}});
+  EntityVars& crate = Probe({0, 0, 0});
+  RunFrames(2);
+  EXPECT_TRUE(Log().empty());  // nothing moved
+  Globals().retouch_count += 1;
+  RunFrames(1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"touch " + std::to_string(Index(trigger)) + " " +
+                                             std::to_string(Index(crate))}));
+  EXPECT_EQ(Globals().retouch_count, 0);
+}
+
+TEST_F(HostPhysicsTest, AStandInInTheClientSlotIsTheVisibleClient) {
+  EntityVars& target = Probe({0, 0, 0});
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), Host().SlotAt(0));
+  EntityVars& player = SpawnInClientSlot("host_probe", {{"origin", "0 0 100"}});
+  player.health = 100;
+  EXPECT_EQ(Index(player), 1);
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), player.containing_slot);
+  Host().clients_visible = false;
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), Host().SlotAt(0));
+  player.movetype = MOVETYPE_TOSS;
+  RunFrames(2);
+  EXPECT_LT(player.origin.z, 100);  // it moves like any entity
+  // Every entity with an object, linked through chain, ending with the world.
+  int count = 0;
+  for (EntitySlot* at = g_engine.EntitiesInVisibleSet(target.containing_slot);
+       at != Host().SlotAt(0); at = at->vars.chain) {
+    ++count;
+  }
+  EXPECT_EQ(count, 2);
+}
+
 class NullEndTest : public HostPhysicsTest {
   host::HostOptions Options() override {
     host::HostOptions options;
