@@ -1,0 +1,1 @@
+#include "tests/monsters/test_creatures.h"
