@@ -22,6 +22,8 @@ class CTestGrunt : public CBaseMonster {
   void UpdateYawSpeed() override { m_pVars->yaw_speed = 360; }
 
   int m_iClass = 4;
+
+  SAVE_TABLE(CTestGrunt, CBaseMonster, FIELD(m_iClass));
 };
 
 // "monster_test_talker": a friend of the player whose talk groups are "TT_<ROLE>" names.
