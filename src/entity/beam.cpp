@@ -67,33 +67,32 @@ void CBeam::InitPointToPoint(Vec3 start, Vec3 end) {
   SetType(BEAMTYPE_POINTS);
   SetStartPos(start);
   SetEndPos(end);
-  m_pVars->skin &= kEntityIndexBits;
-  m_pVars->sequence &= kEntityIndexBits;
-  RelinkToEnds();
+  FinishInit();
 }
 
 void CBeam::InitHose(Vec3 start, Vec3 direction) {
   SetType(BEAMTYPE_HOSE);
   SetStartPos(start);
   SetEndPos(direction);
-  m_pVars->skin &= kEntityIndexBits;
-  m_pVars->sequence &= kEntityIndexBits;
-  RelinkToEnds();
+  FinishInit();
 }
 
 void CBeam::InitPointToEntity(Vec3 start, int end_index) {
   SetType(BEAMTYPE_ENTITY_POINT);
   SetStartPos(start);
   SetEndEntity(end_index);
-  m_pVars->skin &= kEntityIndexBits;
-  m_pVars->sequence &= kEntityIndexBits;
-  RelinkToEnds();
+  FinishInit();
 }
 
 void CBeam::InitEntityToEntity(int start_index, int end_index) {
   SetType(BEAMTYPE_ENTITIES);
   SetStartEntity(start_index);
   SetEndEntity(end_index);
+  FinishInit();
+}
+
+void CBeam::FinishInit() {
+  // An Init leaves only the entity indexes; attachments are set after it.
   m_pVars->skin &= kEntityIndexBits;
   m_pVars->sequence &= kEntityIndexBits;
   RelinkToEnds();

@@ -67,4 +67,7 @@ class CBeam : public CBaseEntity {
   // One of the entities of the name, each with equal chance; null when there is none.
   static CBaseEntity* PickRandomNamed(const char* target_name);
   void SparkAtEnds(Vec3 start, Vec3 end);
+
+ private:
+  void FinishInit();
 };

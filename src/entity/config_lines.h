@@ -3,8 +3,12 @@
 // line is read as the next one.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "engine/engine.h"
 
 constexpr std::size_t kConfigLineLimit = 510;
 
@@ -23,4 +27,16 @@ inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Loads a file of the game folder whole through the engine, hands its text to read and frees it;
+// false when the file is missing.
+template <typename Read>
+bool ReadGameFile(const char* path, Read read) {
+  int length = 0;
+  std::uint8_t* file = g_engine.LoadFile(path, &length);
+  if (!file) return false;
+  read(std::string_view(reinterpret_cast<const char*>(file), std::size_t(std::max(length, 0))));
+  g_engine.FreeFile(file);
+  return true;
 }

@@ -100,11 +100,7 @@ bool EqualsIgnoringCaseN(const char* a, const char* b, std::size_t n) {
 
 void CMaterialTable::Load() {
   if (m_loaded) return;
-  int length = 0;
-  std::uint8_t* file = g_engine.LoadFile(kMaterialsFile, &length);
-  if (!file) return;
-  Parse(std::string_view(reinterpret_cast<const char*>(file), std::size_t(std::max(length, 0))));
-  g_engine.FreeFile(file);
+  ReadGameFile(kMaterialsFile, [this](std::string_view text) { Parse(text); });
 }
 
 void CMaterialTable::Parse(std::string_view text) {

@@ -30,11 +30,7 @@ void WriteSample(std::span<char> out, const char* name, int number) {
 
 void CSentenceTable::Load() {
   if (m_loaded) return;
-  int length = 0;
-  std::uint8_t* file = g_engine.LoadFile(kSentencesFile, &length);
-  if (!file) return;
-  Parse(std::string_view(reinterpret_cast<const char*>(file), std::size_t(std::max(length, 0))));
-  g_engine.FreeFile(file);
+  ReadGameFile(kSentencesFile, [this](std::string_view text) { Parse(text); });
 }
 
 void CSentenceTable::Parse(std::string_view text) {

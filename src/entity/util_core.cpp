@@ -43,7 +43,12 @@ int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator) {
   return 1;
 }
 
-void UTIL_ParseVector(Vec3& out, const char* text) {
+namespace {
+
+// Calls take(i, field) for up to count fields of the text (its first 127 characters) separated
+// by single blanks; an empty field is passed as it is.
+template <typename Take>
+void ForEachBlankField(const char* text, std::size_t count, Take take) {
   constexpr std::size_t kMaxText = 127;
   char buffer[kMaxText + 1];
   std::size_t length = std::strlen(text);
@@ -51,14 +56,27 @@ void UTIL_ParseVector(Vec3& out, const char* text) {
   std::memcpy(buffer, text, length);
   buffer[length] = 0;
 
-  out = Vec3{};
   char* field = buffer;
-  for (int i = 0; i < 3 && field; ++i) {
+  for (std::size_t i = 0; i < count && field; ++i) {
     char* blank = std::strchr(field, ' ');
     if (blank) *blank = 0;
-    out[i] = float(std::atof(field));
+    take(i, field);
     field = blank ? blank + 1 : nullptr;
   }
+}
+
+}  // namespace
+
+void UTIL_ParseVector(Vec3& out, const char* text) {
+  out = Vec3{};
+  ForEachBlankField(
+      text, 3, [&](std::size_t i, const char* field) { out[int(i)] = float(std::atof(field)); });
+}
+
+void UTIL_ParseInts(std::span<int> out, const char* text) {
+  for (int& value : out) value = 0;
+  ForEachBlankField(text, out.size(),
+                    [&](std::size_t i, const char* field) { out[i] = std::atoi(field); });
 }
 
 void UTIL_PrecacheOther(const char* class_name) {

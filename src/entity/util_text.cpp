@@ -1,7 +1,6 @@
-// Key parsing and bounded formatting of the UTIL_ family.
+// Bounded copying and formatting of the UTIL_ family.
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "entity/util.h"
@@ -13,24 +12,6 @@ char g_formatBuffer[kFormatBufferSize];
 char g_logBuffer[kFormatBufferSize];
 
 }  // namespace
-
-void UTIL_ParseInts(std::span<int> out, const char* text) {
-  constexpr std::size_t kMaxText = 127;
-  char buffer[kMaxText + 1];
-  std::size_t length = std::strlen(text);
-  if (length > kMaxText) length = kMaxText;
-  std::memcpy(buffer, text, length);
-  buffer[length] = 0;
-
-  for (int& value : out) value = 0;
-  char* field = buffer;
-  for (std::size_t i = 0; i < out.size() && field; ++i) {
-    char* blank = std::strchr(field, ' ');
-    if (blank) *blank = 0;
-    out[i] = std::atoi(field);
-    field = blank ? blank + 1 : nullptr;
-  }
-}
 
 const char* UTIL_StripHashSuffix(const char* text, std::span<char> out) {
   if (out.empty()) return text;
