@@ -14,8 +14,12 @@ std::vector<std::string>& ProbeLog() {
 namespace {
 
 std::string Line(const char* what, CBaseEntity* self, CBaseEntity* other = nullptr) {
-  std::string line = std::string(what) + " " + std::to_string(self->EntityIndex());
-  if (other) line += " " + std::to_string(other->EntityIndex());
+  char line[64];
+  if (other) {
+    std::snprintf(line, sizeof(line), "%s %d %d", what, self->EntityIndex(), other->EntityIndex());
+  } else {
+    std::snprintf(line, sizeof(line), "%s %d", what, self->EntityIndex());
+  }
   return line;
 }
 
