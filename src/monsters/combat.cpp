@@ -4,9 +4,10 @@
 #include "monsters/damage_links.h"
 #include "monsters/rules_links.h"
 
-EntityVars* LastKillInflictor = nullptr;
-
 namespace {
+
+// Set by the damage entry around its call of Killed.
+EntityVars* g_lastKillInflictor = nullptr;
 
 constexpr float kBadlyDamaged = 20;
 constexpr float kGibHealth = -30;
@@ -46,6 +47,8 @@ float HitGroupScale(int hit_group) {
 }
 
 }  // namespace
+
+EntityVars* LastKillInflictor() { return g_lastKillInflictor; }
 
 void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3 direction,
                                TraceResult* trace, int damage_type) {
@@ -152,9 +155,9 @@ int CBaseMonster::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float 
   } else if (damage_type & DMG_NEVERGIB) {
     gib_mode = GIB_NEVER;
   }
-  LastKillInflictor = inflictor;
+  g_lastKillInflictor = inflictor;
   Killed(attacker, gib_mode);
-  LastKillInflictor = nullptr;
+  g_lastKillInflictor = nullptr;
   return 0;
 }
 

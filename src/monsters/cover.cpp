@@ -25,13 +25,9 @@ bool LineBlocked(Vec3 from, Vec3 to, bool ignore_glass, EntitySlot* ignore) {
   return trace.fraction != 1.0f;
 }
 
-// The path length in nodes from one node to another for a monster, or a large number.
-int PathLength(int from, int to, CBaseMonster* monster) {
-  int path[kGraphPathLimit];
-  int length = route_graph::FindShortestPath(path, kGraphPathLimit, from, to,
-                                             route_graph::HullIndex(monster),
-                                             monster->m_afCapability);
-  return length > 0 ? length : kGraphPathLimit + 1;
+float PathLength(int from, int to, CBaseMonster* monster) {
+  return route_graph::RouteLength(from, to, route_graph::HullIndex(monster),
+                                  monster->m_afCapability);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ float NodeHintYaw(int) { return 0; }
 int HullIndex(CBaseMonster*) { return 0; }
 int FindNearestNode(Vec3, CBaseMonster*) { return kNoNode; }
 int FindShortestPath(int*, int, int, int, int, int) { return 0; }
+float RouteLength(int, int, int, int) { return 0; }
 int NextNodeInRoute(int start, int, int, int) { return start; }
 int FindLink(int, int) { return -1; }
 CBaseEntity* LinkEntity(int) { return nullptr; }

@@ -470,7 +470,11 @@ void CBaseMonster::LeaveScript() {
     m_IdealMonsterState = MONSTERSTATE_DEAD;
     return;
   }
-  if (CCineMonster* cine = Cine()) cine->CancelScript();
+  if (CCineMonster* cine = Cine()) {
+    cine->CancelScript();
+  } else {
+    EndScript();  // the sequence is gone: nothing else would hand the monster back
+  }
 }
 
 // The scripted sentence.
