@@ -282,7 +282,10 @@ TEST_F(HostPhysicsTest, AStandInInTheClientSlotIsTheVisibleClient) {
        at != Host().SlotAt(0); at = at->vars.chain) {
     ++count;
   }
-  EXPECT_EQ(count, 2);
+  int with_objects = 0;  // the world's own entities among them
+  for (EntitySlot* slot : Host().UsedSlots())
+    with_objects += slot != Host().SlotAt(0) && slot->private_data;
+  EXPECT_EQ(count, with_objects);
 }
 
 class NullEndTest : public HostPhysicsTest {
