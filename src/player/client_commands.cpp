@@ -103,8 +103,11 @@ void OnClientCommand(EntitySlot* slot) {
   } else if (command == "lastinv") {
     player->SelectPreviousItem();
   } else if (!g_pGameRules || !g_pGameRules->ClientCommand(player, word)) {
-    char reply[256];
-    std::snprintf(reply, sizeof reply, "Unknown command: %s\n", word);
+    // The reply goes out as one TextMsg (a destination byte and the text): the word is cut to
+    // what that message holds.
+    constexpr int kWordRoom = int(kMaxUserMessageBytes) - 2 - int(sizeof "Unknown command: \n" - 1);
+    char reply[kMaxUserMessageBytes];
+    std::snprintf(reply, sizeof reply, "Unknown command: %.*s\n", kWordRoom, word);
     UTIL_ClientPrint(player->m_pVars, HUD_PRINTCONSOLE, reply);
   }
 }

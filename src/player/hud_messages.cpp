@@ -29,7 +29,8 @@ int g_messageIds[kHudMessageCount] = {};
 
 int& IdOf(HudMessage message) { return g_messageIds[int(message)]; }
 
-// One message: begun when it is registered, ended when it goes out of scope.
+// One message: begun when it is registered, ended when it goes out of scope. Texts are cut to
+// the room the message has left, so that a long name or command never overflows it.
 class Message {
  public:
   Message(HudMessage type, MessageTo to) : m_open(IdOf(type) != 0) {
@@ -43,27 +44,48 @@ class Message {
 
   Message& Byte(int value) {
     if (m_open) g_engine.WriteByte(value);
+    m_bytes += 1;
     return *this;
   }
   Message& Short(int value) {
     if (m_open) g_engine.WriteShort(value);
+    m_bytes += 2;
     return *this;
   }
   Message& Long(int value) {
     if (m_open) g_engine.WriteLong(value);
+    m_bytes += 4;
     return *this;
   }
   Message& Coord(float value) {
     if (m_open) g_engine.WriteCoord(value);
+    m_bytes += kCoordBytes;
     return *this;
   }
   Message& String(const char* text) {
-    if (m_open) g_engine.WriteString(text ? text : "");
+    if (!text) text = "";
+    // The text and its terminator must fit; what does not is cut off the end.
+    const std::size_t room =
+        m_bytes < kMaxUserMessageBytes ? kMaxUserMessageBytes - m_bytes - 1 : 0;
+    const std::size_t length = std::min(std::strlen(text), room);
+    if (m_open) {
+      if (length == std::strlen(text)) {
+        g_engine.WriteString(text);
+      } else {
+        char cut[kMaxUserMessageBytes];
+        std::memcpy(cut, text, length);
+        cut[length] = 0;
+        g_engine.WriteString(cut);
+      }
+    }
+    m_bytes += length + 1;
     return *this;
   }
 
  private:
+  static constexpr std::size_t kCoordBytes = 2;
   bool m_open;
+  std::size_t m_bytes = 0;
 };
 
 }  // namespace

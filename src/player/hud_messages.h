@@ -3,6 +3,8 @@
 // place. A message that is not registered (id 0) is not sent.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/engine_table.h"
 #include "engine/records.h"
 
@@ -44,6 +46,10 @@ enum class HudMessage : int {
 };
 constexpr int kHudMessageCount = 32;
 constexpr int kLinkedHudMessageCount = 31;  // all but "Logo"
+
+// The most bytes one user message carries; the engine refuses a larger one. Texts sent through
+// the functions below are cut to fit.
+constexpr std::size_t kMaxUserMessageBytes = 192;
 
 // Registers the 31 messages; nothing when they are registered already.
 void LinkUserMessages();

@@ -240,6 +240,10 @@ void ForgetLastSpawnSpot();
 // The client's reserved record in the sound-entity list; null while the map has no list.
 CSound* ClientSoundRecord(CBaseEntity* client);
 
+// What hurt or killed the player: a missing attacker (a mine from the map, a hornet whose owner
+// is gone) is the world.
+EntityVars* AttackerOrWorld(EntityVars* attacker);
+
 // The model index of "models/player.mdl", set at spawn and restore.
 int PlayerModelIndex();
 // The HUD's speed code of a train: its speed against its top speed.

@@ -57,6 +57,7 @@ void CBasePlayer::TakeTraceHit(EntityVars* attacker, float damage, Vec3 directio
 int CBasePlayer::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage,
                             int damage_type) {
   EntityVars& v = *m_pVars;
+  attacker = AttackerOrWorld(attacker);
   const bool multiplayer = g_pGameRules && g_pGameRules->IsMultiplayer();
   const float bonus = (damage_type & kDamageBlast) && multiplayer ? kBlastArmorBonus : kArmorBonus;
 
@@ -125,7 +126,7 @@ int CBasePlayer::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float d
   if (!damage_taken) return 0;
 
   if (!trivial && major && health_before >= 75) {
-    QueueSuitSpeech("!RUZ_MED1", false, 0);
+    QueueSuitSpeech("!RUZ_MED1", false, 1800);
     QueueSuitSpeech("!RUZ_HEAL7", false, 1800);
   }
   if (!trivial && critical && health_before < 75) {
@@ -143,4 +144,8 @@ int CBasePlayer::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float d
       QueueSuitSpeech("!RUZ_DMG7", false, 300);
   }
   return result;
+}
+
+EntityVars* AttackerOrWorld(EntityVars* attacker) {
+  return attacker ? attacker : &g_engine.EntityOfIndex(0)->vars;
 }
