@@ -91,8 +91,7 @@ bool CBaseMonster::FindCover(Vec3 threat, Vec3 view_offset, float minimum, float
   return false;
 }
 
-bool CBaseMonster::BuildNearestRoute(Vec3 threat, Vec3 view_offset, float minimum,
-                                     float maximum) {
+bool CBaseMonster::BuildNearestRoute(Vec3 threat, Vec3 view_offset, float minimum, float maximum) {
   LimitRange(minimum, maximum);
   if (!route_graph::Ready()) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready for BuildNearestRoute!\n");

@@ -1,12 +1,12 @@
 // Hitscan shots: the bullets of monsters, tanks, turrets and the player's guns.
-#include "entity/materials.h"
-#include "monsters/combat.h"
-#include "monsters/damage_links.h"
-#include "monsters/monster_types.h"
 #include "entity/base_toggle.h"
+#include "entity/materials.h"
 #include "entity/sentences.h"
 #include "entity/sound.h"
 #include "entity/util.h"
+#include "monsters/combat.h"
+#include "monsters/damage_links.h"
+#include "monsters/monster_types.h"
 #include "monsters/rules_links.h"
 
 namespace {

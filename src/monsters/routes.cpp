@@ -166,8 +166,8 @@ int CBaseMonster::TestLocalMove(Vec3 start, Vec3 end, CBaseEntity* target, float
   }
   bool level = std::fabs(end.z - m_pVars->origin.z) <= kMaxStepHeight;
   bool target_in_air = target && !(target->m_pVars->flags & FL_ONGROUND);
-  int result = (flies || target_in_air || level) ? LOCALMOVE_VALID
-                                                 : LOCALMOVE_INVALID_DONT_TRIANGULATE;
+  int result =
+      (flies || target_in_air || level) ? LOCALMOVE_VALID : LOCALMOVE_INVALID_DONT_TRIANGULATE;
   UTIL_SetOrigin(m_pVars, saved);
   return result;
 }
@@ -223,7 +223,8 @@ bool CBaseMonster::RouteAroundObstacle(Vec3 /*start*/, Vec3 end, float distance,
 }
 
 void CBaseMonster::InsertWaypoint(Vec3 location, int type_bits) {
-  int type = type_bits | (m_aWaypoints[m_iWaypoint].type & ~(WAYPOINT_LAST | WAYPOINT_DONT_SIMPLIFY));
+  int type =
+      type_bits | (m_aWaypoints[m_iWaypoint].type & ~(WAYPOINT_LAST | WAYPOINT_DONT_SIMPLIFY));
   for (int i = kRouteSize - 1; i > m_iWaypoint; --i) m_aWaypoints[i] = m_aWaypoints[i - 1];
   m_aWaypoints[m_iWaypoint] = {location, type};
 }

@@ -43,9 +43,8 @@ void CBaseMonster::SetCine(CCineMonster* cine) { m_pCine.Set(cine); }
 
 void CCineMonster::KeyValue(KeyValueRecord& key) {
   if (TakeExactKey(key, "m_iszIdle", m_iszIdle) || TakeExactKey(key, "m_iszPlay", m_iszPlay) ||
-      TakeExactKey(key, "m_iszEntity", m_iszEntity) ||
-      TakeExactKey(key, "m_fMoveTo", m_fMoveTo) || TakeExactKey(key, "m_flRepeat", m_flRepeat) ||
-      TakeExactKey(key, "m_flRadius", m_flRadius) ||
+      TakeExactKey(key, "m_iszEntity", m_iszEntity) || TakeExactKey(key, "m_fMoveTo", m_fMoveTo) ||
+      TakeExactKey(key, "m_flRepeat", m_flRepeat) || TakeExactKey(key, "m_flRadius", m_flRadius) ||
       TakeExactKey(key, "m_iFinishSchedule", m_iFinishSchedule)) {
     return;
   }

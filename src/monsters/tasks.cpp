@@ -385,8 +385,7 @@ void CBaseMonster::StartTask(const Task* task) {
       float minimum = task->number == TASK_FIND_FAR_NODE_COVER_FROM_ENEMY ? task->data : 0;
       float maximum =
           task->number == TASK_FIND_NEAR_NODE_COVER_FROM_ENEMY ? task->data : CoverRadius();
-      if (enemy &&
-          FindCover(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, minimum, maximum)) {
+      if (enemy && FindCover(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, minimum, maximum)) {
         TaskComplete();
       } else {
         TaskFail();

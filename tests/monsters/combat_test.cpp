@@ -113,8 +113,8 @@ TEST_F(CombatTest, HitscanShotsAboveSixteenDamageMayGib) {
     EntityVars& grunt = SpawnGrunt({0, y, 1}, 0, {{"health", "1"}});
     CBaseEntity* shooter = CBaseEntity::Instance(player_);
     UTIL_ComputeBasisVectors({0, 0, 0});
-    shooter->FireHitscanShots(1, {-100, y, 40}, {1, 0, 0}, {}, 1024, BULLET_PLAYER_9MM, 0,
-                              damage, player_);
+    shooter->FireHitscanShots(1, {-100, y, 40}, {1, 0, 0}, {}, 1024, BULLET_PLAYER_9MM, 0, damage,
+                              player_);
     EXPECT_EQ(grunt.effects == kEffectNoDraw, damage == 17) << damage;
   }
 }

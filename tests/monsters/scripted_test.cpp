@@ -18,9 +18,10 @@ class ScriptedTest : public MonsterFixture {
 TEST_F(ScriptedTest, ASequenceTakesItsMonsterPlaysAndHandsItBack) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
   EntityVars& listener = SpawnGrunt({600, 600, 0}, 0, {{"targetname", "listener"}});
-  EntityVars& script =
-      Sequence({{"origin", "0 0 0"}, {"m_iszEntity", "actor"}, {"m_iszPlay", "wave"},
-                {"target", "listener"}});
+  EntityVars& script = Sequence({{"origin", "0 0 0"},
+                                 {"m_iszEntity", "actor"},
+                                 {"m_iszPlay", "wave"},
+                                 {"target", "listener"}});
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(1.25);
   EXPECT_EQ(monster.m_MonsterState, MONSTERSTATE_SCRIPT);
@@ -40,8 +41,11 @@ TEST_F(ScriptedTest, ASequenceTakesItsMonsterPlaysAndHandsItBack) {
 
 TEST_F(ScriptedTest, AMonsterWalksToItsMarkBeforeActing) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
-  Sequence({{"origin", "200 0 0"}, {"angles", "0 90 0"}, {"m_iszEntity", "actor"},
-            {"m_iszPlay", "wave"}, {"m_fMoveTo", "1"}});
+  Sequence({{"origin", "200 0 0"},
+            {"angles", "0 90 0"},
+            {"m_iszEntity", "actor"},
+            {"m_iszPlay", "wave"},
+            {"m_fMoveTo", "1"}});
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(1.5);
   EXPECT_STREQ(ScheduleName(actor), "WalkToScript");
@@ -53,8 +57,10 @@ TEST_F(ScriptedTest, AMonsterWalksToItsMarkBeforeActing) {
 
 TEST_F(ScriptedTest, ANamedSequenceHoldsItsIdleUntilTriggered) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
-  EntityVars& script = Sequence({{"targetname", "scene"}, {"m_iszEntity", "actor"},
-                                 {"m_iszIdle", "signal"}, {"m_iszPlay", "wave"}});
+  EntityVars& script = Sequence({{"targetname", "scene"},
+                                 {"m_iszEntity", "actor"},
+                                 {"m_iszIdle", "signal"},
+                                 {"m_iszPlay", "wave"}});
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(5);
   EXPECT_EQ(monster.m_MonsterState, MONSTERSTATE_SCRIPT);
@@ -68,8 +74,10 @@ TEST_F(ScriptedTest, ANamedSequenceHoldsItsIdleUntilTriggered) {
 
 TEST_F(ScriptedTest, ASequenceRemovedWhileItHoldsItsMonsterLetsItGo) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
-  EntityVars& script = Sequence({{"targetname", "scene"}, {"m_iszEntity", "actor"},
-                                 {"m_iszIdle", "signal"}, {"m_iszPlay", "wave"}});
+  EntityVars& script = Sequence({{"targetname", "scene"},
+                                 {"m_iszEntity", "actor"},
+                                 {"m_iszIdle", "signal"},
+                                 {"m_iszPlay", "wave"}});
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(2);
   ASSERT_EQ(monster.m_MonsterState, MONSTERSTATE_SCRIPT);
@@ -94,10 +102,13 @@ TEST_F(ScriptedTest, AnUnknownMoveModeStandsInsteadOfRunningNoSchedule) {
 TEST_F(ScriptedTest, AScriptedSentenceMakesAMonsterSpeakAndFiresItsTargets) {
   EntityVars& talker = Spawn("monster_test_talker", {{"targetname", "speaker"}});
   EntityVars& listener = SpawnGrunt({600, 600, 0}, 0, {{"targetname", "listener"}});
-  EntityVars& sentence =
-      Spawn("scripted_sentence", {{"sentence", "TT_HELLO"}, {"entity", "speaker"},
-                                  {"duration", "5"}, {"volume", "5"}, {"attenuation", "3"},
-                                  {"target", "listener"}, {"spawnflags", "5"}});
+  EntityVars& sentence = Spawn("scripted_sentence", {{"sentence", "TT_HELLO"},
+                                                     {"entity", "speaker"},
+                                                     {"duration", "5"},
+                                                     {"volume", "5"},
+                                                     {"attenuation", "3"},
+                                                     {"target", "listener"},
+                                                     {"spawnflags", "5"}});
   auto* lines = static_cast<CScriptedSentence*>(CBaseEntity::Instance(&sentence));
   EXPECT_FLOAT_EQ(lines->m_flVolume, 0.5f);
   EXPECT_FLOAT_EQ(lines->m_flAttenuation, 0);

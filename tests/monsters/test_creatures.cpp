@@ -109,11 +109,11 @@ void MonsterFixture::SetUp() {
   AddFloor(0);
   // The player's and the weapons' precaches make these shared sounds; here the player is a
   // stand-in and there are no weapons.
-  for (const char* sound : {"common/bodysplat.wav", "weapons/bullet_hit1.wav",
-                            "weapons/bullet_hit2.wav", "player/pl_step1.wav", "player/pl_step2.wav",
-                            "player/pl_metal1.wav", "player/pl_metal2.wav", "player/pl_dirt1.wav",
-                            "player/pl_dirt2.wav", "player/pl_dirt3.wav", "buttons/spark5.wav",
-                            "buttons/spark6.wav"}) {
+  for (const char* sound :
+       {"common/bodysplat.wav", "weapons/bullet_hit1.wav", "weapons/bullet_hit2.wav",
+        "player/pl_step1.wav", "player/pl_step2.wav", "player/pl_metal1.wav",
+        "player/pl_metal2.wav", "player/pl_dirt1.wav", "player/pl_dirt2.wav", "player/pl_dirt3.wav",
+        "buttons/spark5.wav", "buttons/spark6.wav"}) {
     Host().PrecacheSound(sound);
   }
 }
