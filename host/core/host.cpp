@@ -320,9 +320,14 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
 
 EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
+  FactoryFn factory = nullptr;
+  if (symbol) {
+    std::memcpy(&factory, &symbol, sizeof(factory));
+  } else if (auto stand_in = stand_in_factories.find(class_name);
+             stand_in != stand_in_factories.end()) {
+    factory = stand_in->second;
+  }
+  if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
   factory(&slot->vars);

@@ -14,8 +14,14 @@ std::vector<std::string>& ProbeLog() {
 namespace {
 
 std::string Line(const char* what, CBaseEntity* self, CBaseEntity* other = nullptr) {
-  std::string line = std::string(what) + " " + std::to_string(self->EntityIndex());
-  if (other) line += " " + std::to_string(other->EntityIndex());
+  // Appended rather than joined with +: the MinGW compiler warns falsely about the latter.
+  std::string line = what;
+  line += ' ';
+  line += std::to_string(self->EntityIndex());
+  if (other) {
+    line += ' ';
+    line += std::to_string(other->EntityIndex());
+  }
   return line;
 }
 
