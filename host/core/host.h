@@ -154,6 +154,8 @@ class Host {
   // Factories that answer for class names the module has no factory of: tests stand in with
   // them for entities that are not built yet.
   std::map<std::string, FactoryFn> stand_in_factories;
+  // The module's factory of a class name, else a stand-in; null for none.
+  FactoryFn FactoryFor(const std::string& class_name) const;
   // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
