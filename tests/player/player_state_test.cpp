@@ -72,6 +72,43 @@ TEST_F(PlayerStateTest, FallDamageOfTheSinglePlayerRules) {
   EXPECT_FLOAT_EQ(alice.m_flFallVelocity, 120);
 }
 
+TEST_F(PlayerStateTest, LandingHardHurtsExceptInWater) {
+  CBasePlayer& alice = Alice();
+  EntityVars& v = *alice.m_pVars;
+  v.flags |= 0x200;  // on ground, as the movement leaves it after a landing
+  alice.m_flFallVelocity = 600;
+  RunFrames(1);
+  // (600 - 580) x 0.22522523 = 4.5 damage, dealt as whole points by the world with the fall bit.
+  EXPECT_FLOAT_EQ(v.health, 96);
+  EXPECT_TRUE(alice.m_bitsDamageType & 0x20);
+  EXPECT_EQ(alice.m_flFallVelocity, 0);
+
+  v.watertype = -3;
+  alice.m_flFallVelocity = 600;
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(v.health, 96);
+}
+
+TEST_F(PlayerStateTest, DrowningHurtsMoreEachSecondAndBreathGivesItBack) {
+  CBasePlayer& alice = Alice();
+  EntityVars& v = *alice.m_pVars;
+  v.waterlevel = 3;
+  RunFor(11.95);  // 12 s of air from the spawn
+  EXPECT_FLOAT_EQ(v.health, 100);
+  std::vector<float> health;
+  for (int second = 0; second < 4; ++second) {
+    RunFor(1.0);
+    health.push_back(v.health);
+  }
+  EXPECT_EQ(health, (std::vector<float>{97, 93, 88, 83}));
+  EXPECT_EQ(alice.m_idrowndmg, 17);
+
+  v.waterlevel = 0;
+  RunFor(9.0);
+  EXPECT_FLOAT_EQ(v.health, 100);  // 10 back on each 2-second tick, up to what was lost
+  EXPECT_EQ(alice.m_idrownrestored, 17);
+}
+
 TEST_F(PlayerStateTest, SkillLevelIsTheWholeSkillWithinOneToThree) {
   const std::pair<const char*, int> cases[] = {{"0", 1}, {"-2", 1}, {"2", 2}, {"3.9", 3}, {"7", 3}};
   for (const auto& [skill, level] : cases) {
