@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,7 +132,9 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
     static int made = 0;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::rand()) + "-" +
+    // Test programs run side by side, with the same heap addresses under the sanitizers: the
+    // name takes a fresh random number in each process.
+    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::random_device{}()) + "-" +
                            std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
                            std::to_string(++made));
     std::filesystem::create_directories(game_folder_, ignored);
