@@ -322,11 +322,20 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
   return nullptr;
 }
 
-EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+FactoryFn Host::FactoryFor(const std::string& class_name) const {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
+  if (symbol) {
+    FactoryFn factory;
+    std::memcpy(&factory, &symbol, sizeof(factory));
+    return factory;
+  }
+  auto stand_in = stand_in_factories.find(class_name);
+  return stand_in != stand_in_factories.end() ? stand_in->second : nullptr;
+}
+
+EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+  FactoryFn factory = FactoryFor(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
   factory(&slot->vars);

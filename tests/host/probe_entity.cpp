@@ -14,11 +14,13 @@ std::vector<std::string>& ProbeLog() {
 namespace {
 
 std::string Line(const char* what, CBaseEntity* self, CBaseEntity* other = nullptr) {
-  char line[64];
+  // Appended rather than joined with +: the MinGW compiler warns falsely about the latter.
+  std::string line = what;
+  line += ' ';
+  line += std::to_string(self->EntityIndex());
   if (other) {
-    std::snprintf(line, sizeof(line), "%s %d %d", what, self->EntityIndex(), other->EntityIndex());
-  } else {
-    std::snprintf(line, sizeof(line), "%s %d", what, self->EntityIndex());
+    line += ' ';
+    line += std::to_string(other->EntityIndex());
   }
   return line;
 }
