@@ -116,7 +116,8 @@ bool CBaseMonster::BuildNearestRoute(Vec3 threat, Vec3 view_offset, float minimu
     float distance = (threat - spot).Length();
     if (distance <= minimum || distance >= maximum) continue;
     TraceResult trace;
-    UTIL_TraceLine(spot + view_offset, threat + view_offset, kTraceIgnoreMonsters, nullptr, &trace);
+    UTIL_TraceLine(spot + m_pVars->view_ofs, threat + view_offset, kTraceIgnoreMonsters, nullptr,
+                   &trace);
     if (trace.fraction != 1.0f) continue;
     if (BuildRoute(spot, MOVEGOAL_LOCATION, nullptr)) {
       m_vecMoveGoal = spot;
