@@ -1,10 +1,7 @@
-// Definitions that the subsystems above the framework take over as they are built: the node
-// graph's link cleanup, the game rules' spawn test and the combat operations of the base entity.
+// Definitions that the subsystems above the framework take over as they are built: the game
+// rules' spawn test and the combat operations of the base entity.
 #include "entity/base_entity.h"
-#include "entity/graph_links.h"
 #include "entity/rules_hooks.h"
-
-void ForgetGraphLinksTo(CBaseEntity*) {}
 
 bool RulesAllowSpawn(CBaseEntity*) { return true; }
 
