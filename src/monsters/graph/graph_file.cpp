@@ -91,7 +91,7 @@ void GraphFile::Write(ByteWriter& out) const {
     out.I32(node.link_count);
     out.I32(node.first_link);
     for (int offset : node.route_offset) out.I32(offset);
-    out.Zeros(4 + 4);  // search scratch
+    out.Zeros(4 + 4);  // search scratch: path distance and previous node
     out.I16(node.hint_type);
     out.I16(node.hint_activity);
     out.F32(node.hint_yaw);

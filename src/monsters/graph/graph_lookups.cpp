@@ -17,26 +17,25 @@ constexpr int kMaxHashedLinks = 32768;
 void NodeGraph::SortNodes() {
   int count = m_cNodes;
   if (count == 0) return;
-  // previous holds each node's new number while the nodes are renumbered.
-  for (int n = 0; n < count; ++n) Node(n).previous = -1;
+  std::vector<int> number(static_cast<std::size_t>(count), -1);
   int next_number = 0;
-  Node(0).previous = next_number++;
+  number[0] = next_number++;
   for (int n = 0; n < count; ++n) {
     const GraphNode& node = Node(n);
     for (int k = 0; k < node.link_count; ++k) {
-      GraphNode& reached = Node(NodeLink(n, k).destination);
-      if (reached.previous == -1) reached.previous = next_number++;
+      int& reached = number[std::size_t(NodeLink(n, k).destination)];
+      if (reached == -1) reached = next_number++;
     }
   }
-  for (int n = 0; n < count; ++n) {
-    if (Node(n).previous == -1) Node(n).previous = next_number++;
+  for (int& unreached : number) {
+    if (unreached == -1) unreached = next_number++;
   }
   for (GraphLink& link : m_pLinks) {
-    link.source = Node(link.source).previous;
-    link.destination = Node(link.destination).previous;
+    link.source = number[std::size_t(link.source)];
+    link.destination = number[std::size_t(link.destination)];
   }
   std::vector<GraphNode> moved(static_cast<std::size_t>(count));
-  for (int n = 0; n < count; ++n) moved[std::size_t(Node(n).previous)] = Node(n);
+  for (int n = 0; n < count; ++n) moved[std::size_t(number[std::size_t(n)])] = Node(n);
   std::copy(moved.begin(), moved.end(), m_pNodes.begin());
 }
 

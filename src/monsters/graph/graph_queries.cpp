@@ -65,30 +65,52 @@ bool NodeGraph::LinkUsable(const GraphLink& link, int hull_bit, int capabilities
          IsLinkEntityPassable(link.source, link.entity, capabilities, kLinkQuerySearch);
 }
 
-void NodeGraph::SearchFrom(int start, int stop, int hull, int capabilities) {
+void NodeGraph::GatherUsableLinks(int hull, int capabilities, UsableLinks& out) {
   int hull_bit = 1 << hull;
+  out.usable.assign(m_pLinks.size(), false);
+  out.first.assign(std::size_t(m_cNodes) + 1, 0);
+  out.destination.clear();
+  out.weight.clear();
   for (int n = 0; n < m_cNodes; ++n) {
-    Node(n).path_distance = -1;
-    Node(n).previous = -1;
+    out.first[std::size_t(n)] = int(out.destination.size());
+    const GraphNode& node = Node(n);
+    for (int k = 0; k < node.link_count; ++k) {
+      int index = node.first_link + k;
+      const GraphLink& link = Link(index);
+      if (!LinkUsable(link, hull_bit, capabilities)) continue;
+      out.usable[std::size_t(index)] = true;
+      out.destination.push_back(link.destination);
+      out.weight.push_back(link.weight);
+    }
   }
+  out.first[std::size_t(m_cNodes)] = int(out.destination.size());
+}
+
+void NodeGraph::SearchFrom(int start, const UsableLinks& links, std::vector<char>& wanted,
+                           int wanted_count) {
+  m_pathDistance.assign(std::size_t(m_cNodes), -1);
+  m_previous.assign(std::size_t(m_cNodes), -1);
   m_searchQueue.Clear();
-  Node(start).path_distance = 0;
+  m_pathDistance[std::size_t(start)] = 0;
   m_searchQueue.Insert(start, 0);
   while (!m_searchQueue.Empty()) {
     float taken = 0;
     int current = m_searchQueue.Remove(taken);
-    if (current == stop) break;
-    const GraphNode& node = Node(current);
-    for (int k = 0; k < node.link_count; ++k) {
-      const GraphLink& link = Link(node.first_link + k);
-      if (!LinkUsable(link, hull_bit, capabilities)) continue;
-      float distance = taken + link.weight;
-      GraphNode& reached = Node(link.destination);
-      if (reached.path_distance < kUnreachedBelow ||
-          reached.path_distance - kShorterBy > distance) {
-        reached.path_distance = distance;
-        reached.previous = current;
-        m_searchQueue.Insert(link.destination, distance);
+    // An entry left behind by a shorter path found later changes nothing.
+    if (taken > m_pathDistance[std::size_t(current)]) continue;
+    if (wanted[std::size_t(current)]) {
+      wanted[std::size_t(current)] = 0;
+      if (--wanted_count == 0) break;
+    }
+    int end = links.first[std::size_t(current) + 1];
+    for (int k = links.first[std::size_t(current)]; k < end; ++k) {
+      int destination = links.destination[std::size_t(k)];
+      float distance = taken + links.weight[std::size_t(k)];
+      float& reached = m_pathDistance[std::size_t(destination)];
+      if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
+        reached = distance;
+        m_previous[std::size_t(destination)] = current;
+        m_searchQueue.Insert(destination, distance);
       }
     }
   }
@@ -125,17 +147,21 @@ int NodeGraph::FindShortestPath(int* path, int start, int end, int hull, int cap
   }
 
   // While the tables are being built: search, then read the path back from the end.
-  SearchFrom(start, end, hull, capabilities);
-  if (Node(end).path_distance < kUnreachedBelow) return 0;
+  GatherUsableLinks(hull, capabilities, m_usableLinks);
+  m_wanted.assign(std::size_t(m_cNodes), 0);
+  m_wanted[std::size_t(end)] = 1;
+  SearchFrom(start, m_usableLinks, m_wanted, 1);
+  if (m_pathDistance[std::size_t(end)] < kUnreachedBelow) return 0;
+  auto previous = [&](int n) { return m_previous[std::size_t(n)]; };
   int length = 1;
-  for (int n = end; n != start && length <= m_cNodes; n = Node(n).previous) ++length;
+  for (int n = end; n != start && length <= m_cNodes; n = previous(n)) ++length;
   int skip = length - std::min(length, kMaxPathNodes);
   int at = end;
-  for (int i = 0; i < skip; ++i) at = Node(at).previous;
+  for (int i = 0; i < skip; ++i) at = previous(at);
   int count = length - skip;
   for (int i = count - 1; i >= 0; --i) {
     path[i] = at;
-    at = Node(at).previous;
+    at = previous(at);
   }
   return count;
 }

@@ -1,7 +1,6 @@
 #include "monsters/graph/node_containers.h"
 
 #include <cstdio>
-#include <utility>
 
 void NodeStack::Push(int node) {
   if (m_count >= kNodeContainerSize) {
@@ -37,37 +36,42 @@ int NodeQueue::Remove(float& value) {
   return entry.node;
 }
 
+// Both operations move a hole instead of swapping; the entries end where swaps would put them.
 void NodePriorityQueue::Insert(int node, float priority) {
   if (m_capacity == Capacity::kFixed && m_heap.size() >= kNodeContainerSize) {
     std::fputs("Queue is full!\n", stdout);
     return;
   }
-  m_heap.push_back({node, priority});
+  m_heap.emplace_back();
   std::size_t i = m_heap.size() - 1;
   while (i > 0) {
     std::size_t parent = (i - 1) / 2;
-    if (!(m_heap[parent].priority > m_heap[i].priority)) break;
-    std::swap(m_heap[parent], m_heap[i]);
+    if (!(m_heap[parent].priority > priority)) break;
+    m_heap[i] = m_heap[parent];
     i = parent;
   }
+  m_heap[i] = {node, priority};
 }
 
 int NodePriorityQueue::Remove(float& priority) {
   if (m_heap.empty()) return -1;
   Entry root = m_heap.front();
-  m_heap.front() = m_heap.back();
+  Entry last = m_heap.back();
   m_heap.pop_back();
-  std::size_t i = 0;
   std::size_t count = m_heap.size();
-  for (;;) {
-    std::size_t left = 2 * i + 1;
-    if (left >= count) break;
-    std::size_t right = left + 1;
-    std::size_t child =
-        (right < count && m_heap[right].priority < m_heap[left].priority) ? right : left;
-    if (!(m_heap[i].priority > m_heap[child].priority)) break;
-    std::swap(m_heap[i], m_heap[child]);
-    i = child;
+  if (count > 0) {
+    std::size_t i = 0;
+    for (;;) {
+      std::size_t left = 2 * i + 1;
+      if (left >= count) break;
+      std::size_t right = left + 1;
+      std::size_t child =
+          (right < count && m_heap[right].priority < m_heap[left].priority) ? right : left;
+      if (!(last.priority > m_heap[child].priority)) break;
+      m_heap[i] = m_heap[child];
+      i = child;
+    }
+    m_heap[i] = last;
   }
   priority = root.priority;
   return root.node;

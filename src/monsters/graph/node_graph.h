@@ -65,8 +65,6 @@ struct GraphNode {
   int link_count = 0;
   int first_link = 0;                       // a node's links are contiguous
   int route_offset[kRouteTableCount] = {};  // by hull × 2 + capability class
-  float path_distance = 0;                  // search scratch
-  int previous = 0;                         // search scratch; the new number while sorting
   std::int16_t hint_type = 0;
   std::int16_t hint_activity = 0;
   float hint_yaw = 0;
@@ -171,13 +169,25 @@ class NodeGraph {
   friend class GraphFile;
   friend class GraphBuilder;
 
-  // A shortest-path tree from start: path_distance and previous of every node (-1 distance
-  // when unreached); stops once `stop` is taken, or runs over the whole graph for -1.
-  void SearchFrom(int start, int stop, int hull, int capabilities);
+  // The links that one hull with a set of capabilities may use, gathered by source for the
+  // searches.
+  struct UsableLinks {
+    std::vector<bool> usable;  // by link index
+    std::vector<int> first;    // by node, and one past the last
+    std::vector<int> destination;
+    std::vector<float> weight;
+  };
+  void GatherUsableLinks(int hull, int capabilities, UsableLinks& out);
   bool LinkUsable(const GraphLink& link, int hull_bit, int capabilities);
-  // The N x N next hops of one table, filled as pairwise searches would fill them.
-  void FillNextHops(std::vector<int>& next, int hull, int capabilities);
+  // A shortest-path search from start that gives the distance and previous node of the nodes it
+  // reaches (distance -1 when unreached). It stops once every node marked in `wanted` has been
+  // taken (their paths are then final), or when nothing is left to take.
+  void SearchFrom(int start, const UsableLinks& links, std::vector<char>& wanted, int wanted_count);
+  // The N x N next hops of one table, filled as pairwise searches would fill them; the hop from
+  // a toward b is at b × N + a.
+  void FillNextHops(std::vector<int>& next, const UsableLinks& links);
   void FirstHops(int source, std::vector<int>& first_hop);
+  void TreeBelow(int source, const std::vector<int>& members);
   void ResetNearestCache();
 
   int m_fGraphPresent = 0;
@@ -208,6 +218,13 @@ class NodeGraph {
   };
   std::vector<NearestCandidate> m_nearestCandidates;
   std::vector<int> m_scratchChain;
+  UsableLinks m_usableLinks;
+  std::vector<char> m_wanted;
+  // The tree walk of the routing build.
+  std::vector<int> m_treeChildStart, m_treeChildren, m_treeFill, m_treeOrder, m_treeDepth,
+      m_treeStack, m_treePath;
+  std::vector<float> m_pathDistance;
+  std::vector<int> m_previous;
   NodePriorityQueue m_searchQueue{NodePriorityQueue::Capacity::kGrowable};
 };
 

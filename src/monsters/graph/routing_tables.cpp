@@ -33,7 +33,8 @@ bool FitDelta(int hop, int source, int count, int& delta) {
 
 // The route data as it grows, and where rows stand in it. A row goes where its bytes first
 // stand in the data, never counting the data's last byte; else it is appended. The first place
-// of a byte string never changes as the data grows, so it is kept once known.
+// of a byte string never changes as the data grows, so it is kept once known; other rows are
+// looked for among the places that start with their first four bytes.
 class RouteBytes {
  public:
   int Place(const std::vector<std::uint8_t>& row) {
@@ -45,37 +46,57 @@ class RouteBytes {
         m_first.emplace(std::move(key), found);
         return found;
       }
-      return Append(row, std::move(key));
+      int offset = Append(row);
+      // The old tail and the row's start may spell the row once more, earlier.
+      int earlier = Search(row, std::max(0, offset - int(row.size()) + 1), offset - 1);
+      m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
+      return offset;
     }
     if (known->second + int(row.size()) <= int(m_bytes.size()) - 1) return known->second;
     // Its first place ends the data, where the search does not look: stored again.
-    int offset = int(m_bytes.size());
-    m_bytes.insert(m_bytes.end(), row.begin(), row.end());
-    return offset;
+    return Append(row);
   }
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
  private:
-  int Append(const std::vector<std::uint8_t>& row, std::string key) {
+  static constexpr int kGram = 4;
+
+  static std::uint32_t GramAt(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+  }
+
+  int Append(const std::vector<std::uint8_t>& row) {
     int offset = int(m_bytes.size());
     m_bytes.insert(m_bytes.end(), row.begin(), row.end());
-    // The old tail and the row's start may spell the row once more, earlier.
-    int earlier = Search(row, std::max(0, offset - int(row.size()) + 1), offset - 1);
-    m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
+    for (int p = std::max(0, offset - kGram + 1); p + kGram <= int(m_bytes.size()); ++p) {
+      m_places[GramAt(&m_bytes[std::size_t(p)])].push_back(p);
+    }
     return offset;
   }
+
   // The first offset in [low, high] where the row stands, or -1.
   int Search(const std::vector<std::uint8_t>& row, int low, int high) const {
     if (high < low || row.empty()) return -1;
-    auto first = m_bytes.begin() + low;
-    auto last = m_bytes.begin() + high + std::ptrdiff_t(row.size());
-    auto found =
-        std::search(first, last, std::boyer_moore_horspool_searcher(row.begin(), row.end()));
-    return found == last ? -1 : int(found - m_bytes.begin());
+    if (row.size() < std::size_t(kGram)) {
+      auto first = m_bytes.begin() + low;
+      auto last = m_bytes.begin() + high + std::ptrdiff_t(row.size());
+      auto found = std::search(first, last, row.begin(), row.end());
+      return found == last ? -1 : int(found - m_bytes.begin());
+    }
+    auto places = m_places.find(GramAt(row.data()));
+    if (places == m_places.end()) return -1;
+    const std::vector<int>& starts = places->second;
+    for (auto p = std::lower_bound(starts.begin(), starts.end(), low);
+         p != starts.end() && *p <= high; ++p) {
+      if (std::equal(row.begin() + kGram, row.end(), m_bytes.begin() + *p + kGram)) return *p;
+    }
+    return -1;
   }
 
   std::vector<std::uint8_t> m_bytes;
   std::unordered_map<std::string, int> m_first;
+  std::unordered_map<std::uint32_t, std::vector<int>> m_places;  // by first four bytes
 };
 
 }  // namespace
@@ -113,10 +134,10 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
   }
 }
 
-void NodeGraph::FillNextHops(std::vector<int>& next, int hull, int capabilities) {
+void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
   int count = m_cNodes;
   auto at = [&](int from, int to) -> int& {
-    return next[std::size_t(from) * std::size_t(count) + std::size_t(to)];
+    return next[std::size_t(to) * std::size_t(count) + std::size_t(from)];
   };
   next.assign(std::size_t(count) * std::size_t(count), -1);
   // Of the present source's tree: the first hop toward each node, and the nodes on the paths
@@ -124,6 +145,7 @@ void NodeGraph::FillNextHops(std::vector<int>& next, int hull, int capabilities)
   std::vector<int> first_hop(static_cast<std::size_t>(count));
   std::vector<char> taken(static_cast<std::size_t>(count));
   std::vector<int> members;
+  m_wanted.assign(std::size_t(count), 0);
   for (int s = 0; s < count; ++s) {
     bool searched = false;
     members.clear();
@@ -134,30 +156,68 @@ void NodeGraph::FillNextHops(std::vector<int>& next, int hull, int capabilities)
         continue;
       }
       if (!searched) {
-        SearchFrom(s, -1, hull, capabilities);
+        // The search may stop once every destination still open in this row is settled.
+        int open = 0;
+        for (int u = 0; u < count; ++u) {
+          bool wanted = u != s && at(s, u) == -1;
+          m_wanted[std::size_t(u)] = wanted;
+          open += wanted;
+        }
+        SearchFrom(s, links, m_wanted, open);
         FirstHops(s, first_hop);
         std::fill(taken.begin(), taken.end(), 0);
         searched = true;
       }
       // No route. Links may run one way, so the way back is found by its own search.
-      if (Node(t).path_distance < kUnreachedBelow) {
+      if (m_pathDistance[std::size_t(t)] < kUnreachedBelow) {
         at(s, t) = s;
         continue;
       }
-      for (int n = t; n != s && !taken[std::size_t(n)]; n = Node(n).previous) {
+      for (int n = t; n != s && !taken[std::size_t(n)]; n = m_previous[std::size_t(n)]) {
         taken[std::size_t(n)] = 1;
         members.push_back(n);
         at(s, n) = first_hop[std::size_t(n)];
       }
     }
     // The other nodes of the taken paths toward every later node on them. Within one source
-    // every path gives a pair the same hop, so each pair is written once here.
-    for (int q : members) {
-      int hop = q;
-      for (int p = Node(q).previous; p != s; p = Node(p).previous) {
-        at(p, q) = hop;
-        hop = p;
-      }
+    // every path gives a pair the same hop, so each pair is written once: the taken paths form
+    // a tree below the source, walked depth first with the path from the source at hand.
+    TreeBelow(s, members);
+    m_treePath.clear();
+    for (int q : m_treeOrder) {
+      int depth = m_treeDepth[std::size_t(q)];
+      m_treePath.resize(std::size_t(depth));
+      m_treePath[std::size_t(depth - 1)] = q;
+      for (int k = 0; k + 1 < depth; ++k)
+        at(m_treePath[std::size_t(k)], q) = m_treePath[std::size_t(k + 1)];
+    }
+  }
+}
+
+// Orders the members (every one's parent is the source or a member) so that each comes after
+// its parent and every subtree is contiguous, with each member's depth below the source.
+void NodeGraph::TreeBelow(int source, const std::vector<int>& members) {
+  std::size_t count = std::size_t(m_cNodes);
+  m_treeChildStart.assign(count + 1, 0);
+  for (int q : members) ++m_treeChildStart[std::size_t(m_previous[std::size_t(q)]) + 1];
+  for (std::size_t n = 0; n < count; ++n) m_treeChildStart[n + 1] += m_treeChildStart[n];
+  m_treeChildren.resize(members.size());
+  m_treeFill.assign(m_treeChildStart.begin(), m_treeChildStart.end() - 1);
+  for (int q : members)
+    m_treeChildren[std::size_t(m_treeFill[std::size_t(m_previous[std::size_t(q)])]++)] = q;
+
+  m_treeOrder.clear();
+  m_treeDepth.resize(count);
+  m_treeStack.assign(1, source);
+  m_treeDepth[std::size_t(source)] = 0;
+  while (!m_treeStack.empty()) {
+    int n = m_treeStack.back();
+    m_treeStack.pop_back();
+    if (n != source) m_treeOrder.push_back(n);
+    for (int c = m_treeChildStart[std::size_t(n)]; c < m_treeChildStart[std::size_t(n) + 1]; ++c) {
+      int child = m_treeChildren[std::size_t(c)];
+      m_treeDepth[std::size_t(child)] = m_treeDepth[std::size_t(n)] + 1;
+      m_treeStack.push_back(child);
     }
   }
 }
@@ -167,14 +227,15 @@ void NodeGraph::FirstHops(int source, std::vector<int>& first_hop) {
   std::fill(first_hop.begin(), first_hop.end(), -1);
   std::vector<int>& chain = m_scratchChain;
   for (int n = 0; n < m_cNodes; ++n) {
-    if (n == source || first_hop[std::size_t(n)] != -1 || Node(n).path_distance < kUnreachedBelow) {
+    if (n == source || first_hop[std::size_t(n)] != -1 ||
+        m_pathDistance[std::size_t(n)] < kUnreachedBelow) {
       continue;
     }
     chain.clear();
     int at = n;
-    while (first_hop[std::size_t(at)] == -1 && Node(at).previous != source) {
+    while (first_hop[std::size_t(at)] == -1 && m_previous[std::size_t(at)] != source) {
       chain.push_back(at);
-      at = Node(at).previous;
+      at = m_previous[std::size_t(at)];
     }
     int hop = first_hop[std::size_t(at)] != -1 ? first_hop[std::size_t(at)] : at;
     first_hop[std::size_t(at)] = hop;
@@ -186,6 +247,7 @@ void NodeGraph::BuildRoutingTables() {
   int count = m_cNodes;
   RouteBytes data;
   std::vector<int> next;
+  std::vector<int> row_hops(static_cast<std::size_t>(count));
 
   // Tables whose usable links are the same are the same tables: their rows are computed once.
   struct Computed {
@@ -199,20 +261,19 @@ void NodeGraph::BuildRoutingTables() {
       int capabilities = capability_class ? kCapabilityClassBits : 0;
       int table = hull * kCapabilityClassCount + capability_class;
 
-      std::vector<bool> usable(m_pLinks.size());
-      for (std::size_t i = 0; i < m_pLinks.size(); ++i) {
-        usable[i] = LinkUsable(m_pLinks[i], 1 << hull, capabilities);
-      }
+      GatherUsableLinks(hull, capabilities, m_usableLinks);
       auto same = std::find_if(computed.begin(), computed.end(),
-                               [&](const Computed& c) { return c.usable == usable; });
+                               [&](const Computed& c) { return c.usable == m_usableLinks.usable; });
       if (same == computed.end()) {
-        FillNextHops(next, hull, capabilities);
+        FillNextHops(next, m_usableLinks);
         Computed fresh;
-        fresh.usable = std::move(usable);
+        fresh.usable = m_usableLinks.usable;
         fresh.rows.resize(std::size_t(count));
         for (int s = 0; s < count; ++s) {
-          CompressRouteRow({next.data() + std::size_t(s) * std::size_t(count), std::size_t(count)},
-                           s, fresh.rows[std::size_t(s)]);
+          for (int t = 0; t < count; ++t) {
+            row_hops[std::size_t(t)] = next[std::size_t(t) * std::size_t(count) + std::size_t(s)];
+          }
+          CompressRouteRow(row_hops, s, fresh.rows[std::size_t(s)]);
         }
         computed.push_back(std::move(fresh));
         same = computed.end() - 1;
