@@ -1,10 +1,12 @@
 #include "engine/entries.h"
+#include "entity/game_cvars.h"
 #include "entity/global_state.h"
 
 namespace {
 
 ModuleFunctionTable BuildEntries() {
   ModuleFunctionTable entries{};
+  entries.RegisterGameCvars = RegisterGameCvars;
   entries.HandleSpawn = HandleSpawn;
   entries.HandleThink = HandleThink;
   entries.HandleUse = HandleUse;

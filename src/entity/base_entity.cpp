@@ -15,8 +15,6 @@ namespace {
 constexpr float kWorldLimit = 4096;
 constexpr float kSpeedLimit = 2000;
 constexpr float kMaxPush = 1000;
-constexpr int kSightTraceIgnoreGlass = 0x100;
-constexpr int kTraceIgnoreMonsters = 0x1;
 
 }  // namespace
 
@@ -145,8 +143,7 @@ CBaseEntity* CBaseEntity::FindTargetEntity() {
 int CBaseEntity::IsPointVisible(Vec3 position) {
   TraceResult trace;
   Vec3 eye = EyePosition();
-  g_engine.TraceLine(&eye, &position, kSightTraceIgnoreGlass | kTraceIgnoreMonsters, Slot(),
-                     &trace);
+  UTIL_TraceLineGlass(eye, position, kTraceIgnoreMonsters, kTraceIgnoreGlass, Slot(), &trace);
   return trace.fraction == 1.0f;
 }
 

@@ -1,8 +1,19 @@
+// Placement, removal, masters, teams, trace groups and key parsing of the UTIL_ family.
 #include <cstdlib>
 #include <cstring>
 
 #include "entity/base_entity.h"
+#include "entity/rules_hooks.h"
+#include "entity/text_compare.h"
 #include "entity/util.h"
+
+namespace {
+
+// The group mask last given to the engine, and its operation.
+int g_traceGroupMask = 0;
+int g_traceGroupOperation = 0;
+
+}  // namespace
 
 void UTIL_SetOrigin(EntityVars* vars, Vec3 position) {
   g_engine.SetOrigin(SlotOf(vars), &position);
@@ -22,7 +33,8 @@ void UTIL_MarkForRemoval(CBaseEntity* entity) {
 int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator) {
   if (!master) return 1;
   EntitySlot* slot = g_engine.FindEntityByField(nullptr, "targetname", Text(master));
-  CBaseEntity* entity = g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  CBaseEntity* entity =
+      slot && g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
   // Any capability bit at the master bit or above counts, the never-saved bit included.
   if (entity && std::uint32_t(entity->Capabilities()) >= std::uint32_t(CAP_MASTER)) {
     return entity->PassesMaster(activator);
@@ -31,7 +43,12 @@ int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator) {
   return 1;
 }
 
-void UTIL_ParseVector(Vec3& out, const char* text) {
+namespace {
+
+// Calls take(i, field) for up to count fields of the text (its first 127 characters) separated
+// by single blanks; an empty field is passed as it is.
+template <typename Take>
+void ForEachBlankField(const char* text, std::size_t count, Take take) {
   constexpr std::size_t kMaxText = 127;
   char buffer[kMaxText + 1];
   std::size_t length = std::strlen(text);
@@ -39,12 +56,61 @@ void UTIL_ParseVector(Vec3& out, const char* text) {
   std::memcpy(buffer, text, length);
   buffer[length] = 0;
 
-  out = Vec3{};
   char* field = buffer;
-  for (int i = 0; i < 3 && field; ++i) {
+  for (std::size_t i = 0; i < count && field; ++i) {
     char* blank = std::strchr(field, ' ');
     if (blank) *blank = 0;
-    out[i] = float(std::atof(field));
+    take(i, field);
     field = blank ? blank + 1 : nullptr;
   }
+}
+
+}  // namespace
+
+void UTIL_ParseVector(Vec3& out, const char* text) {
+  out = Vec3{};
+  ForEachBlankField(
+      text, 3, [&](std::size_t i, const char* field) { out[int(i)] = float(std::atof(field)); });
+}
+
+void UTIL_ParseInts(std::span<int> out, const char* text) {
+  for (int& value : out) value = 0;
+  ForEachBlankField(text, out.size(),
+                    [&](std::size_t i, const char* field) { out[i] = std::atoi(field); });
+}
+
+void UTIL_PrecacheOther(const char* class_name) {
+  EntitySlot* slot = g_engine.CreateNamedEntity(LiteralHandle(class_name));
+  CBaseEntity* entity =
+      slot && g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  if (!entity) {
+    g_engine.ConsoleMessage(kConsoleNotice, "NULL Ent in UTIL_PrecacheOther\n");
+    return;
+  }
+  entity->Precache();
+  g_engine.RemoveEntity(slot);
+}
+
+bool UTIL_SameTeam(const char* team_a, const char* team_b) {
+  if (!RulesAreTeamplay()) return true;
+  return team_a && team_b && *team_a && *team_b && EqualsIgnoringCase(team_a, team_b);
+}
+
+void UTIL_SetTraceGroup(int mask, int operation) {
+  g_traceGroupMask = mask;
+  g_traceGroupOperation = operation;
+  g_engine.SetGroupMask(mask, operation);
+}
+
+void UTIL_ClearTraceGroup() { UTIL_SetTraceGroup(0, 0); }
+
+CGroupTraceScope::CGroupTraceScope(int mask, int operation)
+    : m_oldMask(g_traceGroupMask), m_oldOperation(g_traceGroupOperation) {
+  UTIL_SetTraceGroup(mask, operation);
+}
+
+CGroupTraceScope::~CGroupTraceScope() { UTIL_SetTraceGroup(m_oldMask, m_oldOperation); }
+
+int UTIL_SwitchToBestWeapon(CBasePlayer* player, CBasePlayerItem* current) {
+  return RulesSwitchToBestWeapon(player, current);
 }

@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
+#include "entity/corpse_queue.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 #include "monsters/graph/graph_paths.h"
@@ -24,7 +25,6 @@ constexpr float kAboveFloor = 8;
 constexpr int kFlagFloorEntity = 0x2000000;  // an entity that a land node may stand on
 constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagSwim = 0x2;
-constexpr int kTraceIgnoreMonsters = 0x1;
 constexpr int kHullTraceLarge = 2;
 constexpr float kWalkStep = 16;
 constexpr float kArrivalSlack = 64;  // a walk must end this near the destination
@@ -141,7 +141,7 @@ void GraphBuilder::ReportNodes() {
 
 // Water nodes are found by their contents; land nodes are put 8 units above their floor.
 void GraphBuilder::SettleNodes() {
-  EntitySlot* corpse = nullptr;
+  EntitySlot* corpse = NextCorpseSlot();
   for (int n = 0; n < m_graph.NodeCount(); ++n) {
     GraphNode& node = m_graph.Node(n);
     if (node.type & kNodeAir) continue;
@@ -152,9 +152,9 @@ void GraphBuilder::SettleNodes() {
     node.type |= kNodeLand;
     Vec3 below = node.origin - Vec3{0, 0, kFloorProbe};
     TraceResult world;
-    g_engine.TraceLine(&node.origin, &below, kTraceIgnoreMonsters, corpse, &world);
+    UTIL_TraceLine(node.origin, below, kTraceIgnoreMonsters, corpse, &world);
     TraceResult anything;
-    g_engine.TraceLine(&node.origin, &below, 0, corpse, &anything);
+    UTIL_TraceLine(node.origin, below, kTraceHitMonsters, corpse, &anything);
     bool on_entity = anything.fraction < world.fraction && anything.hit_entity &&
                      (anything.hit_entity->vars.flags & kFlagFloorEntity);
     float floor = on_entity ? anything.end_pos.z : world.end_pos.z;
@@ -169,7 +169,7 @@ int GraphBuilder::LinkVisibleNodes(int& failing_node) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "No Nodes!\n");
     return 0;
   }
-  EntitySlot* corpse = nullptr;
+  EntitySlot* corpse = NextCorpseSlot();
   m_report.Dashes(kShortRule);
   m_report.Print("LinkVisibleNodes - Initial Connections\n");
   m_report.Dashes(kShortRule);
@@ -185,13 +185,13 @@ int GraphBuilder::LinkVisibleNodes(int& failing_node) {
       constexpr int kTypeBits = kNodeLand | kNodeAir | kNodeWater;
       if (j == i || (from.type & kTypeBits) != (to.type & kTypeBits)) continue;
       TraceResult trace;
-      g_engine.TraceLine(&from.origin, &to.origin, kTraceIgnoreMonsters, corpse, &trace);
+      UTIL_TraceLine(from.origin, to.origin, kTraceIgnoreMonsters, corpse, &trace);
       if (trace.start_solid) continue;
       GraphLink& link = PoolLink(i, links);
       if (trace.fraction != 1.0f) {
         // Something stands between them: only a door or the like that both sides hit.
         TraceResult back;
-        g_engine.TraceLine(&to.origin, &from.origin, kTraceIgnoreMonsters, corpse, &back);
+        UTIL_TraceLine(to.origin, from.origin, kTraceIgnoreMonsters, corpse, &back);
         EntitySlot* blocker = trace.hit_entity;
         if (!blocker || back.hit_entity != blocker ||
             EqualsIgnoringCase(Text(blocker->vars.classname), "worldspawn")) {
@@ -279,7 +279,7 @@ int GraphBuilder::TestHulls(const GraphNode& from, const GraphNode& to) {
   Vec3 start = from.origin + Vec3{0, 0, kFlyTestRaise};
   Vec3 end = to.search_origin + Vec3{0, 0, kFlyTestRaise};
   TraceResult trace;
-  g_engine.TraceHull(&start, &end, 1, kHullTraceLarge, SlotOf(m_hull), &trace);
+  UTIL_TraceHull(start, end, kTraceIgnoreMonsters, kHullTraceLarge, SlotOf(m_hull), &trace);
   if (trace.start_solid || trace.fraction < 1.0f) hulls &= ~kLinkFlyHull;
   return hulls;
 }

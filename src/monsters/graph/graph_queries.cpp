@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
+#include "entity/util.h"
 #include "monsters/graph/graph_effects.h"
 #include "monsters/graph/graph_hash.h"
 #include "monsters/graph/node_graph.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr float kFarthestNearNode = 999999;  // nodes this far or farther are never nearest
 constexpr float kUnreachedBelow = -0.5f;     // path distances below this are unreached
 constexpr float kShorterBy = 0.001f;         // a path must be this much shorter to replace one
-constexpr int kTraceIgnoreMonsters = 0x1;
 
 // Door spawn flags that the passability test reads.
 constexpr int kDoorStaysOpen = 0x20;
@@ -245,7 +245,7 @@ int NodeGraph::FindNearestNodeOfType(Vec3 position, int node_types) {
   for (const NearestCandidate& candidate : m_nearestCandidates) {
     TraceResult trace;
     Vec3 target = Node(candidate.node).search_origin;
-    g_engine.TraceLine(&position, &target, kTraceIgnoreMonsters, nullptr, &trace);
+    UTIL_TraceLine(position, target, kTraceIgnoreMonsters, nullptr, &trace);
     if (trace.fraction == 1.0f) {
       best = candidate.node;
       break;

@@ -1,0 +1,13 @@
+// The world entity (entity 0, "worldspawn"): its keys and the precache that sets up everything a
+// level shares. Also the module-wide settings that it reads for the rest of the game.
+#pragma once
+
+// The engine variable "sv_cheats" as read when the world spawned; non-zero allows cheats.
+extern float g_cheatsSetting;
+// Set from the world's "gametitle" key; the player shows the game title once and clears it.
+extern bool g_showGameTitle;
+
+// World spawn flags.
+constexpr int SF_WORLD_DARK = 0x1;
+constexpr int SF_WORLD_TITLE = 0x2;
+constexpr int SF_WORLD_FORCETEAM = 0x4;
