@@ -649,6 +649,25 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
   return slot;
 }
 
+EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
+  ClientState& client = Client(index);
+  void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
+  if (!symbol) return nullptr;
+  EntitySlot* slot = &slots_[std::size_t(index)];
+  if (slot->private_data) FreeSlot(slot);
+  slot->vars.classname = AllocString(class_name.c_str());
+  FactoryFn factory;
+  std::memcpy(&factory, &symbol, sizeof(factory));
+  factory(&slot->vars);
+  client = ClientState{};
+  client.connected = true;
+  client.in_game = true;
+  client.stand_in = true;
+  client.name = class_name;
+  client.user_id = next_user_id_++;
+  return slot;
+}
+
 void Host::ClientCommand(int index, const std::string& line) {
   ClientState& client = Client(index);
   if (!client.in_game) Fail("client %d is not in the game", index);

@@ -60,6 +60,7 @@ void SetFailureHandler(FailureHandler handler);
 struct ClientState {
   bool connected = false;  // entry 15 accepted it
   bool in_game = false;    // entry 18 ran
+  bool stand_in = false;   // an entity a test put in the slot: no client entries run for it
   std::string name;
   int user_id = 0;
   char info[kInfoBufferSize] = {};
@@ -239,7 +240,10 @@ class Host {
   // Entries 15 and 18; the slot, or null with the reason in Error().
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
-  void DisconnectClient(int index);                        // entry 16
+  // Puts an entity of any class in a client's slot, as if a player were there, for tests of
+  // what reacts to players; it moves and thinks like any other entity. Null without a factory.
+  EntitySlot* PutInClientSlot(int index, const std::string& class_name);
+  void DisconnectClient(int index);  // entry 16
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }

@@ -1,19 +1,10 @@
-// Definitions that the subsystems above the framework take over as they are built: the node
-// graph's link cleanup and level set-up, the game rules' calls, the weapon and player precaches
-// and the HUD message ids.
+// Definitions that the subsystems above the framework take over as they are built: the game
+// rules' calls, the weapon and player precaches and the HUD message ids.
 #include "entity/base_entity.h"
-#include "entity/graph_level.h"
-#include "entity/graph_links.h"
 #include "entity/player_hooks.h"
 #include "entity/rules_hooks.h"
 #include "entity/user_messages.h"
 #include "entity/weapon_precache.h"
-
-void ForgetGraphLinksTo(CBaseEntity*) {}
-void ClearNodeGraph() {}
-bool NodeGraphFileUsable(const char*) { return false; }
-bool LoadNodeGraph(const char*) { return false; }
-void AllocateGraphNodes() {}
 
 bool RulesAllowSpawn(CBaseEntity*) { return true; }
 void InstallGameRules() {}

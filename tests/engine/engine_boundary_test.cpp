@@ -77,15 +77,15 @@ TEST_F(EngineBoundaryTest, EntityZeroIsTheWorldAndEmptyHandlesReadAsNoText) {
 }
 
 TEST_F(EngineBoundaryTest, GameInitialisationRegistersTheModulesVariables) {
-  if (!Host().Entries().RegisterGameCvars) GTEST_SKIP() << "entry 0 is not in the module yet";
   EXPECT_EQ(Host().ModuleCvarCount(), 269);
   EXPECT_TRUE(std::find(Records().server_commands.begin(), Records().server_commands.end(),
                         "exec skill.cfg\n") != Records().server_commands.end());
 }
 
-TEST_F(EngineBoundaryTest, TheWorldSpawnsWhenTheModuleHasIt) {
-  if (!Host().Library().Symbol("worldspawn")) GTEST_SKIP() << "worldspawn is not in the module yet";
+TEST_F(EngineBoundaryTest, TheWorldSpawnsThroughItsFactory) {
   EXPECT_NE(Host().SlotAt(0)->private_data, nullptr);
+  EXPECT_STREQ(Text(World().classname), "worldspawn");
+  EXPECT_EQ(World().solid, 4);
 }
 
 }  // namespace
