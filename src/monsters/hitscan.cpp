@@ -64,6 +64,7 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
   const Vec3 forward = g_globals->forward;
   if (!attacker) attacker = m_pVars;
   ResetPendingDamage();
+  SetPendingDamageType(DMG_BULLET | DMG_NEVERGIB);
 
   for (int shot = 1; shot <= count; ++shot) {
     float x;
