@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,6 +120,7 @@ Host& Host::Current() {
 }
 
 Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+  previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
   if (options_.max_clients < 1) options_.max_clients = 1;
@@ -130,7 +132,9 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
     static int made = 0;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::rand()) + "-" +
+    // Test programs run side by side, with the same heap addresses under the sanitizers: the
+    // name takes a fresh random number in each process.
+    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::random_device{}()) + "-" +
                            std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
                            std::to_string(++made));
     std::filesystem::create_directories(game_folder_, ignored);
@@ -165,7 +169,7 @@ Host::~Host() {
     std::error_code ignored;
     std::filesystem::remove_all(game_folder_, ignored);
   }
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 void Host::InitSlots() {
@@ -317,11 +321,20 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
   return nullptr;
 }
 
-EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+FactoryFn Host::FactoryFor(const std::string& class_name) const {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
+  if (symbol) {
+    FactoryFn factory;
+    std::memcpy(&factory, &symbol, sizeof(factory));
+    return factory;
+  }
+  auto stand_in = stand_in_factories.find(class_name);
+  return stand_in != stand_in_factories.end() ? stand_in->second : nullptr;
+}
+
+EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+  FactoryFn factory = FactoryFor(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
   factory(&slot->vars);
@@ -635,6 +648,11 @@ void Host::ClientCommand(int index, const std::string& line) {
   SetCommandLine(line);
   if (entries_.OnClientCommand) entries_.OnClientCommand(&slots_[std::size_t(index)]);
   SetCommandLine("");
+}
+
+void Host::ClientKill(int index) {
+  if (!Client(index).in_game) Fail("client %d is not in the game", index);
+  if (entries_.OnClientSuicide) entries_.OnClientSuicide(&slots_[std::size_t(index)]);
 }
 
 void Host::DisconnectClient(int index) {

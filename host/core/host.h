@@ -151,7 +151,12 @@ class Host {
   // Entities.
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
-  // Makes an entity through its class's factory in a new slot; null when the module has none.
+  // Factories that answer for class names the module has no factory of: tests stand in with
+  // them for entities that are not built yet.
+  std::map<std::string, FactoryFn> stand_in_factories;
+  // The module's factory of a class name, else a stand-in; null for none.
+  FactoryFn FactoryFor(const std::string& class_name) const;
+  // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
@@ -240,6 +245,10 @@ class Host {
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
   void DisconnectClient(int index);                        // entry 16
+  void ClientKill(int index);                              // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
@@ -327,6 +336,7 @@ class Host {
   bool LoadMapGeometry(const std::string& name);
 
   HostOptions options_;
+  Host* previous_ = nullptr;  // the current host before this one
   std::string error_;
   std::unique_ptr<ModuleLibrary> library_;
   ModuleFunctionTable entries_{};
@@ -385,5 +395,7 @@ class Host {
 // Fills the table: real operations for the 104 slots that the module uses, and for every other
 // slot one that fails with its number.
 void InstallOperations(EngineFunctionTable& table);
+// Whether the slot holds a real operation.
+bool OperationProvided(const EngineFunctionTable& table, int slot);
 
 }  // namespace host
