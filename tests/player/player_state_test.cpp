@@ -189,6 +189,20 @@ TEST_F(PlayerStateTest, LogoImpulseRegistersThenForgetsItsMessage) {
   EXPECT_EQ(Alice().m_pVars->impulse, 0);
 }
 
+TEST_F(PlayerStateTest, SprayingNeedsAWallWithinReach) {
+  CBasePlayer& alice = Alice();
+  SetCvar("decalfrequency", "30");
+  AddBox({264, -100, 0}, {280, 100, 200}, "wall");  // 200 units ahead of the eye
+  Impulse(201);
+  EXPECT_FALSE(Played("player/sprayer.wav"));
+  EXPECT_EQ(alice.m_flNextSprayTime, 0);
+
+  AddBox({164, -100, 0}, {180, 100, 200}, "wall");  // 100 units ahead
+  Impulse(201);
+  EXPECT_TRUE(Played("player/sprayer.wav"));
+  EXPECT_NEAR(alice.m_flNextSprayTime, Time() + 30, 0.2);
+}
+
 TEST_F(PlayerStateTest, FlashlightImpulseTogglesTheLightAndItsBattery) {
   CBasePlayer& alice = Alice();
   const int me = alice.EntityIndex();
