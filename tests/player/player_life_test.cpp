@@ -51,7 +51,13 @@ TEST_F(PlayerLifeTest, TheHudIsSentWholeOnceAndThenOnlyWhatChanged) {
   EXPECT_EQ(Sent("Battery", me).front().Integers(), std::vector<int>{0});
   std::vector<MessageRecord> in_hand = Sent("CurWeapon", me);
   ASSERT_EQ(in_hand.size(), 3u);  // each carried weapon once, the one in hand active
-  EXPECT_EQ(in_hand[1].Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+  int active = 0;
+  for (const MessageRecord& message : in_hand) {
+    if (message.Integers().at(1) != WEAPON_SHORT_BEAM) continue;
+    EXPECT_EQ(message.Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+    ++active;
+  }
+  EXPECT_EQ(active, 1);
 
   // The flashlight's battery, started at 99, fills up and the geiger counter says "none" once
   // its first reading is due; after that nothing is sent.

@@ -22,6 +22,8 @@ class PlayerStateTest : public player_test::PlayerFixture {
     return *m_alice;
   }
   void Impulse(int impulse) {
+    // Impulses wait while a weapon is drawn or put away (the crowbar, for the weapon given last).
+    while (Alice().m_flNextAttack > Time()) RunFrames(1);
     Alice().m_pVars->impulse = impulse;
     RunFrames(1);
   }

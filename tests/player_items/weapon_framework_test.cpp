@@ -124,7 +124,15 @@ TEST_F(WeaponTest, TheHudHearsOfTheWeaponInHandOnlyWhenItChanges) {
   CTestWeapon& gun = Give("weapon_testgun");
   ClearRecords();
   RunFrames(3);
-  auto sent = MessagesNamed("CurWeapon");
+  // The gun once; the crowbar every player starts with is told of only as put away.
+  std::vector<host::MessageRecord> sent;
+  for (const host::MessageRecord& message : MessagesNamed("CurWeapon")) {
+    if (message.Integers().at(1) == kTestGunId) {
+      sent.push_back(message);
+    } else {
+      EXPECT_EQ(message.Integers().at(0), 0);
+    }
+  }
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Integers(), (std::vector<int>{1, kTestGunId, 5}));
   ClearRecords();
