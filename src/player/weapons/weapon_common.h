@@ -12,6 +12,10 @@ namespace weapons {
 constexpr int kEffectMuzzleFlash = 0x2;  // EntityVars::effects
 constexpr int kEffectLight = 0x40;
 
+// Render modes and effects of sprites and spots.
+constexpr int kRenderGlow = 3;
+constexpr int kRenderFxNoDissipation = 14;
+
 // Autoaim cones, as the sine of the half angle.
 constexpr float kAutoaimCone2Degrees = 0.0349f;
 constexpr float kAutoaimCone5Degrees = 0.08715574443340302f;
