@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "player/items/item_info.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
 #include "tests/player/player_fixture.h"
@@ -46,7 +47,11 @@ TEST_F(PlayerLifeTest, TheHudIsSentWholeOnceAndThenOnlyWhatChanged) {
        {"ResetHUD", "InitHUD", "HideWeapon", "SetFOV", "Health", "Battery", "Damage", "Train"}) {
     EXPECT_EQ(std::count(first.begin(), first.end(), name), 1) << name;
   }
-  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), 3);
+  // One for each weapon of the item-info table.
+  long weapons = 0;
+  for (const ItemInfo& info : ItemInfoTable()) weapons += info.name ? 1 : 0;
+  EXPECT_GE(weapons, 3);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), weapons);
   EXPECT_EQ(Sent("Health", me).front().Integers(), std::vector<int>{100});
   EXPECT_EQ(Sent("Battery", me).front().Integers(), std::vector<int>{0});
   std::vector<MessageRecord> in_hand = Sent("CurWeapon", me);

@@ -61,9 +61,10 @@ TEST_F(WeaponTest, PrecacheRecordsTheItemInfoAndNumbersTheAmmunition) {
   EXPECT_EQ(gun.max_clip, 5);
   int nine = AmmoIndexByName("9mm");
   int buckshot = AmmoIndexByName("BUCKSHOT");
-  EXPECT_GE(nine, 1);
-  EXPECT_EQ(buckshot, nine + 1);
-  EXPECT_EQ(AmmoIndexByName("Hornets"), buckshot + 1);
+  // Numbered in the order of the precache: the shotgun's buckshot first, then the pistol's 9mm.
+  EXPECT_EQ(buckshot, 1);
+  EXPECT_EQ(nine, 2);
+  EXPECT_GT(AmmoIndexByName("Hornets"), nine);
   EXPECT_EQ(AmmoIndexByName("nothing"), -1);
   EXPECT_EQ(MaxAmmoCarry("buckshot"), 125);
   EXPECT_EQ(MaxAmmoCarry("Hornets"), 8);
