@@ -154,8 +154,8 @@ TEST_F(PlayerStateTest, AmmunitionIsGivenUpToItsMaximumAndShownWithinAByte) {
   EXPECT_EQ(alice.m_rgAmmo[index], 250);
   EXPECT_EQ(Sent("AmmoPickup", me).at(0).Integers(), (std::vector<int>{index, 10}));
   ClearRecords();
-  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);   // full
-  EXPECT_EQ(alice.GiveAmmo(50, "bolts", 50), -1);  // no weapon uses it
+  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);    // full
+  EXPECT_EQ(alice.GiveAmmo(50, "gluons", 50), -1);  // no weapon uses it
   EXPECT_EQ(alice.GiveAmmo(50, nullptr, 50), -1);
   EXPECT_TRUE(Sent("AmmoPickup", me).empty());
 

@@ -51,6 +51,8 @@ CBaseEntity* LiveEntity(EntitySlot* slot) {
   return CBaseEntity::Instance(slot);
 }
 
+EntityVars* LiveOwnerVars(EntitySlot* owner) { return LiveEntity(owner) ? &owner->vars : nullptr; }
+
 CBaseEntity* StruckEntity(const TraceResult& trace) {
   return LiveEntity(trace.hit_entity ? trace.hit_entity : g_engine.EntityOfIndex(0));
 }

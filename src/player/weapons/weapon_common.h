@@ -12,6 +12,11 @@ namespace weapons {
 constexpr int kEffectMuzzleFlash = 0x2;  // EntityVars::effects
 constexpr int kEffectLight = 0x40;
 
+// Temporary effects of the weapons (the code byte of engine message 23).
+constexpr int kTeExplosion = 3;
+constexpr int kTeSprite = 17;
+constexpr int kTeBeamFollow = 22;
+
 // Render modes and effects of sprites and spots.
 constexpr int kRenderGlow = 3;
 constexpr int kRenderFxNoDissipation = 14;
@@ -75,6 +80,8 @@ const char* AnyOf(const char* const (&samples)[N]) {
 
 // A live entity's object, or null for a slot that is free or empty.
 CBaseEntity* LiveEntity(EntitySlot* slot);
+// The variables of a live owner, or null for none or one that is gone.
+EntityVars* LiveOwnerVars(EntitySlot* owner);
 // The object a trace struck: its entity, the world for none.
 CBaseEntity* StruckEntity(const TraceResult& trace);
 
