@@ -216,6 +216,23 @@ TEST_F(MonsterAiTest, ASavedMonsterGoesOnWithItsChaseAfterALoad) {
   EXPECT_LT(Distance2D(restored, restored_quarry), 100);
 }
 
+TEST_F(MonsterAiTest, FourFormerEnemiesAreRememberedAndTheLastLivingOneRecalled) {
+  CBaseMonster& monster = MonsterOf(SpawnGrunt({0, 0, 0}));
+  std::vector<CBaseMonster*> others;
+  for (int i = 0; i < 5; ++i) {
+    others.push_back(&MonsterOf(SpawnGrunt({float(100 * (i + 1)), 300, 0}, 0, {{"class", "7"}})));
+    monster.RememberEnemy(others.back(), others.back()->m_pVars->origin);
+  }
+  monster.RememberEnemy(others[0], {});  // already held: not stored twice
+  EXPECT_EQ(monster.m_hOldEnemy[3].Get(), others[3]);
+  EXPECT_EQ(monster.m_vecOldEnemy[0], others[0]->m_pVars->origin);
+  others[3]->m_pVars->deadflag = DEAD_DEAD;  // dead ones are dropped on the way
+  ASSERT_TRUE(monster.RecallEnemy());
+  EXPECT_EQ(monster.m_hEnemy.Get(), others[2]);
+  EXPECT_EQ(monster.m_vecEnemyLKP, others[2]->m_pVars->origin);
+  EXPECT_FALSE(monster.m_hOldEnemy[3]);
+}
+
 TEST_F(MonsterAiTest, AnUnknownScheduleTypeStandsWithANotice) {
   EntityVars& grunt = SpawnGrunt({0, 0, 0});
   CBaseMonster& monster = MonsterOf(grunt);
