@@ -6,6 +6,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/temp_entity.h"
 #include "entity/util.h"
 #include "monsters/graph/node_graph.h"
 #include "tests/support/host_fixture.h"
@@ -249,6 +250,64 @@ TEST_F(GraphBuildTest, NodeKeysAndKinds) {
   EXPECT_EQ(g_nodeGraph.Node(0).hint_type, 5);
   EXPECT_EQ(g_nodeGraph.Node(0).hint_activity, 12);
   EXPECT_FLOAT_EQ(g_nodeGraph.Node(0).hint_yaw, 90);
+}
+
+class NodeViewerTest : public GraphBuildTest {
+ protected:
+  // Beams drawn so far by viewers, with their colours.
+  std::vector<std::vector<int>> Beams() {
+    std::vector<std::vector<int>> beams;
+    for (const host::MessageRecord& message : MessagesOfType(kMsgTempEntity)) {
+      std::vector<int> values = message.Integers();
+      if (!values.empty() && values[0] == kTeBeamPoints) beams.push_back(values);
+    }
+    return beams;
+  }
+};
+
+TEST_F(NodeViewerTest, AViewerDrawsTenRoutesAThinkAndThenGoes) {
+  host::ModelDescription beam;
+  beam.name = "sprites/laserbeam.spr";
+  AddModel(beam);
+  for (int n = 0; n < 36; ++n) Node({float(n % 6) * 100, float(n / 6) * 100, 16});
+  Build();
+  ASSERT_TRUE(g_nodeGraph.IsReady());
+  ClearRecords();
+  auto& viewer = Spawn("node_viewer", {{"origin", "10 10 16"}});
+  EXPECT_TRUE(ConsoleHas("basenode "));
+  EXPECT_TRUE(ConsoleHas("35 nodes\n"));
+  int serial = Serial(viewer);
+  int index = Index(viewer);
+  for (std::size_t drawn : {10u, 20u, 30u}) {
+    RunFrames(1);
+    EXPECT_EQ(Beams().size(), drawn);
+    EXPECT_TRUE(Exists(index, serial));
+  }
+  RunFrames(2);
+  ASSERT_EQ(Beams().size(), 35u);
+  EXPECT_FALSE(Exists(index, serial));
+  // Life 250, width 40, noise 0, the human viewer's colour, brightness 128, scroll 0.
+  std::vector<int> first = Beams()[0];
+  EXPECT_EQ(std::vector<int>(first.end() - 8, first.end()),
+            (std::vector<int>{250, 40, 0, 255, 160, 100, 128, 0}));
+}
+
+TEST_F(NodeViewerTest, AViewerNeedsAGraphAndANodeOfItsKind) {
+  auto* early = TrySpawn("node_viewer_large", {{"origin", "0 0 16"}});
+  EXPECT_TRUE(ConsoleHas("Graph not ready!\n", kConsoleNotice));
+  if (early) {
+    EXPECT_NE(early->flags & kFlagKillMe, 0);
+  }
+
+  Node({0, 0, 16});
+  Node({100, 0, 16});
+  Build();
+  ClearRecords();
+  auto& fly = Spawn("node_viewer_fly", {{"origin", "0 0 16"}});
+  EXPECT_TRUE(ConsoleHas("No nearby node\n", kConsoleNotice));
+  RunFrames(3);
+  EXPECT_TRUE(Beams().empty());
+  EXPECT_EQ(fly.flags & kFlagKillMe, 0);  // it stays, idle
 }
 
 }  // namespace
