@@ -17,8 +17,6 @@ PendingDamage g_pending;
 
 void ResetPendingDamage() { g_pending = {}; }
 
-void SetPendingDamageType(int bits) { g_pending.bits = bits; }
-
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker) {
   if (g_pending.victim) {
     g_pending.victim->TakeDamage(inflictor, attacker, g_pending.amount, g_pending.bits);
