@@ -156,6 +156,22 @@ TEST_F(MonsterAiTest, AlertStandReturnsToIdleAfterTwentySeconds) {
   EXPECT_STREQ(ScheduleName(grunt), "IdleStand");
 }
 
+TEST_F(MonsterAiTest, AMonsterWithATargetWalksItsPathCorners) {
+  // Any point entity serves as a corner: the walk reads only names, targets and origins.
+  Spawn("info_player_start", {{"targetname", "c1"}, {"target", "c2"}, {"origin", "200 0 0"}});
+  Spawn("info_player_start", {{"targetname", "c2"}, {"origin", "200 200 0"}});
+  EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"target", "c1"}});
+  CBaseMonster& monster = MonsterOf(grunt);
+  RunFor(0.15);
+  EXPECT_STREQ(ScheduleName(grunt), "Idle Walk");
+  EXPECT_EQ(monster.m_aWaypoints[0].type, MOVEGOAL_PATHCORNER);
+  EXPECT_EQ(monster.m_aWaypoints[1].type, MOVEGOAL_PATHCORNER | WAYPOINT_LAST);
+  RunFor(6);
+  EXPECT_NEAR(grunt.origin.x, 200, 10);
+  EXPECT_NEAR(grunt.origin.y, 200, 10);
+  EXPECT_EQ(monster.m_iMoveGoalKind, MOVEGOAL_NONE);
+}
+
 TEST_F(MonsterAiTest, ANamedMonsterWaitsForDamageThenGoesOn) {
   EntityVars& player = AddPlayer({-300, 300, 36});
   EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "sleeper"}});
