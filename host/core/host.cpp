@@ -129,15 +129,16 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 
   game_folder_ = options_.game_folder;
   if (game_folder_.empty()) {
+    // Unique among processes that run side by side: tests do.
     static int made = 0;
+    std::random_device entropy;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    // Test programs run side by side, with the same heap addresses under the sanitizers: the
-    // name takes a fresh random number in each process.
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::random_device{}()) + "-" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
-                           std::to_string(++made));
-    std::filesystem::create_directories(game_folder_, ignored);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      game_folder_ = base / ("wrenfall-game-" + std::to_string(entropy()) + "-" +
+                             std::to_string(entropy()) + "-" + std::to_string(++made));
+      if (std::filesystem::create_directories(game_folder_, ignored)) break;
+    }
     temporary_folder_ = true;
   }
 
@@ -435,17 +436,12 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           bool world) {
   if (!world) {
     if (!Spawn(class_name, keys) && !(library_ && library_->Symbol(class_name.c_str()))) {
-      records_.console.push_back({0, "host: no factory for " + class_name + "\n"});
+      Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
-  std::string model = "maps/" + map_name_ + ".bsp";
-  slot->vars.classname = AllocString("worldspawn");
-  slot->vars.model = AllocString(model.c_str());
-  slot->vars.modelindex = PrecacheModel(model);
-  slot->vars.solid = 4;     // the world is solid geometry
-  slot->vars.movetype = 7;  // and never moves
+  InitWorld();
   void* symbol = library_ ? library_->Symbol("worldspawn") : nullptr;
   if (symbol) {
     FactoryFn factory;
@@ -457,6 +453,26 @@ void Host::SpawnMapEntity(const std::string& class_name,
   }
   if (symbol && entries_.HandleSpawn) entries_.HandleSpawn(slot);
 }
+
+void Host::InitWorld() {
+  EntityVars& world = slots_[0].vars;
+  std::string model = "maps/" + map_name_ + ".bsp";
+  world.classname = AllocString("worldspawn");
+  world.model = AllocString(model.c_str());
+  world.modelindex = PrecacheModel(model);
+  world.solid = 4;     // the world is solid geometry
+  world.movetype = 7;  // and never moves
+}
+
+void Host::Print(const std::string& text) {
+  records_.console.push_back({0, text});
+  if (echo_console) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void Host::Note(const std::string& text) { Print("host: " + text + "\n"); }
 
 void Host::ActivateServer() {
   if (!entries_.OnServerActivate) return;
@@ -501,8 +517,7 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   if (!record || !record->name || !record->string) Fail("RegisterCvar: incomplete record");
   CvarEntry* existing = FindCvar(record->name);
   if (existing && existing->registered_by_module) {
-    records_.console.push_back(
-        {0, std::string("host: Can't register variable ") + record->name + ", already defined\n"});
+    Note(std::string("Can't register variable ") + record->name + ", already defined");
     return;
   }
   // A value set before the module registered the variable is kept.
@@ -535,7 +550,7 @@ void Host::ExecuteServerCommands() {
       for (char c : text) {
         if (c == '\n' || c == ';') {
           if (!ExecuteServerLine(line)) {
-            records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+            Note("unknown command \"" + line + "\"");
           }
           line.clear();
         } else {
@@ -543,7 +558,7 @@ void Host::ExecuteServerCommands() {
         }
       }
       if (!line.empty() && !ExecuteServerLine(line)) {
-        records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+        Note("unknown command \"" + line + "\"");
       }
     }
   }
@@ -557,7 +572,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     std::filesystem::path path = GamePath(words[1]);
     std::ifstream in(path);
     if (path.empty() || !in) {
-      records_.console.push_back({0, "couldn't exec " + words[1] + "\n"});
+      Print("couldn't exec " + words[1] + "\n");
       return true;
     }
     std::stringstream content;
@@ -570,7 +585,8 @@ bool Host::ExecuteServerLine(const std::string& line) {
     return true;
   }
   if (command == "echo") {
-    records_.console.push_back({0, line.substr(line.find("echo") + 4) + "\n"});
+    std::size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
+    Print((text == std::string::npos ? std::string() : line.substr(text)) + "\n");
     return true;
   }
   if (command == "autosave" || command == "cd") {
@@ -581,7 +597,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     if (words.size() >= 2) {
       SetCvar(command, words[1]);
     } else {
-      records_.console.push_back({0, "\"" + command + "\" is \"" + entry->text + "\"\n"});
+      Print("\"" + command + "\" is \"" + entry->text + "\"\n");
     }
     return true;
   }
@@ -639,6 +655,25 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
   slot->vars.netname = AllocString(name.c_str());
   entries_.ClientEnterServer(slot);
   client.in_game = true;
+  return slot;
+}
+
+EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
+  ClientState& client = Client(index);
+  void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
+  if (!symbol) return nullptr;
+  EntitySlot* slot = &slots_[std::size_t(index)];
+  if (slot->private_data) FreeSlot(slot);
+  slot->vars.classname = AllocString(class_name.c_str());
+  FactoryFn factory;
+  std::memcpy(&factory, &symbol, sizeof(factory));
+  factory(&slot->vars);
+  client = ClientState{};
+  client.connected = true;
+  client.in_game = true;
+  client.stand_in = true;
+  client.name = class_name;
+  client.user_id = next_user_id_++;
   return slot;
 }
 

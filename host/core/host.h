@@ -60,6 +60,7 @@ void SetFailureHandler(FailureHandler handler);
 struct ClientState {
   bool connected = false;  // entry 15 accepted it
   bool in_game = false;    // entry 18 ran
+  bool stand_in = false;   // an entity a test put in the slot: no client entries run for it
   std::string name;
   int user_id = 0;
   char info[kInfoBufferSize] = {};
@@ -249,6 +250,9 @@ class Host {
   // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
   // name then becomes the entity's netname, as an engine does. False when the key was refused.
   bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
+  // Puts an entity of any class in a client's slot, as if a player were there, for tests of
+  // what reacts to players; it moves and thinks like any other entity. Null without a factory.
+  EntitySlot* PutInClientSlot(int index, const std::string& class_name);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
@@ -282,6 +286,10 @@ class Host {
   }
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
+  // Brings the entities of a saved level that travel with one of its connections (entity-table
+  // flag bit connection_bit, and the travel or global flag) into the present level, positions
+  // moved by the offset; global ones go into this level's entity of the same global name.
+  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.
   DeltaDescription* MakeDeltaDescription(std::vector<std::string> fields);
@@ -295,6 +303,9 @@ class Host {
   const HostOptions& Options() const { return options_; }
   // Whether console output is also printed on standard output as it arrives.
   bool echo_console = false;
+  // A line of the host's own (level 0 in the console log), such as a class without a factory.
+  void Note(const std::string& text);
+  void Print(const std::string& text);  // a console line of the engine's own
   RandomSource& Random() { return random_; }
   bool HasOpenMessage() const { return open_message_.has_value(); }
 
@@ -316,6 +327,7 @@ class Host {
   bool Attach(std::unique_ptr<ModuleLibrary> library);
   void InitSlots();
   void ClearLevel();  // frees every slot but the world and the clients, world emptied too
+  void InitWorld();   // the world's own variables at a map's start
   void SpawnMapEntity(const std::string& class_name,
                       const std::vector<std::pair<std::string, std::string>>& keys, bool world);
   void RunThink(EntitySlot* slot, double think_time);
@@ -331,7 +343,6 @@ class Host {
                               std::vector<EntityTableEntry>& table);
   static void SeekTo(SaveRestoreData& data, int location);
   EntitySlot* MakeForRestore(const SavedEntity& saved, bool in_place);
-  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
   // The boxes, water and brush models of a map file, when there is one.
   bool LoadMapGeometry(const std::string& name);
 
