@@ -118,7 +118,11 @@ Host& Host::Current() {
   return *g_current;
 }
 
-Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+Host::Host(HostOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      movement_(std::make_unique<PlayerMoveHost>(*this)) {
+  previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
   if (options_.max_clients < 1) options_.max_clients = 1;
@@ -165,7 +169,7 @@ Host::~Host() {
     std::error_code ignored;
     std::filesystem::remove_all(game_folder_, ignored);
   }
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 void Host::InitSlots() {

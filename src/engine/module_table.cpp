@@ -1,6 +1,8 @@
 #include "engine/entries.h"
 #include "entity/game_cvars.h"
 #include "entity/global_state.h"
+#include "player/movement/movement_entries.h"
+#include "player/network/network_entries.h"
 
 namespace {
 
@@ -21,6 +23,22 @@ ModuleFunctionTable BuildEntries() {
   entries.SaveGlobalStates = SaveGlobalStates;
   entries.RestoreGlobalStates = RestoreGlobalStates;
   entries.ClearGlobalStates = ClearGlobalStates;
+  entries.MovePlayer = MovePlayer;
+  entries.InitPlayerMove = InitPlayerMove;
+  entries.FindTextureType = FindTextureType;
+  entries.ComputeClientVisibility = ComputeClientVisibility;
+  entries.FillClientState = FillClientState;
+  entries.AddToPacket = AddToPacket;
+  entries.BuildEntityBaseline = BuildEntityBaseline;
+  entries.RegisterDeltaEncoders = RegisterDeltaEncoders;
+  entries.ClearWeaponDataArray = ClearWeaponDataArray;
+  entries.CommandStart = CommandStart;
+  entries.CommandEnd = CommandEnd;
+  entries.ZeroReplyEntry = ZeroReplyEntry;
+  entries.HullNumberValid = HullNumberValid;
+  entries.EmptyEntry47 = EmptyEntry47;
+  entries.CheckFileConsistency = CheckFileConsistency;
+  entries.ZeroEntry49 = ZeroEntry49;
   return entries;
 }
 
