@@ -61,7 +61,7 @@ struct ModuleFunctionTable {
   void (*InitPlayerMove)(PlayerMove* move);                                // 35
   char (*FindTextureType)(const char* texture);                            // 36
   void (*ComputeClientVisibility)(EntitySlot* view, EntitySlot* client, std::uint8_t** visible,
-                                  std::uint8_t** audible);                             // 37
+                                  std::uint8_t** audible);                       // 37
   void (*FillClientState)(EntitySlot* slot, int send_weapons, ClientData* out);  // 38
   int (*AddToPacket)(EntityState* state, int number, EntitySlot* entity, EntitySlot* host,
                      int host_flags, int player, std::uint8_t* visible);  // 39

@@ -53,8 +53,8 @@ struct MoveTrace {
   Vec3 end_pos;
   Vec3 plane_normal;
   float plane_dist = 0;
-  int entity = 0;        // index into phys_ents
-  Vec3 delta_velocity;   // the player's velocity when the touch was listed
+  int entity = 0;       // index into phys_ents
+  Vec3 delta_velocity;  // the player's velocity when the touch was listed
   int hit_group = 0;
 };
 
@@ -140,7 +140,7 @@ struct PlayerMove {
   float swim_time = 0;  // milliseconds until the next swim sound
   std::uint8_t engine_176[8] = {};
   int flags = 0;
-  int use_hull = 0;  // 0 standing, 1 ducked, 2 point
+  int use_hull = 0;   // 0 standing, 1 ducked, 2 point
   float gravity = 0;  // entity factor; 0 means 1
   float friction = 0;
   int old_buttons = 0;

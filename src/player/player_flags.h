@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/user_command.h"  // the IN_ buttons
-#include "entity/util.h"           // kBloodColorRed
+#include "entity/util.h"          // kBloodColorRed
 
 // deadflag of a player that may respawn (after DEAD_DEAD).
 constexpr float DEAD_RESPAWNABLE = 3;

@@ -49,15 +49,15 @@ constexpr int kFlagFrozen = 0x1000;
 constexpr int kFlagDucking = 0x4000;
 constexpr int kFlagOnTrain = 0x1000000;
 
-constexpr int kAirborne = -1;         // on_ground of a player in the air
-constexpr int kWorldEntity = 0;       // physics-entity index of the world
-constexpr int kNoEntity = -1;         // no physics entity (a trace ignoring none)
+constexpr int kAirborne = -1;    // on_ground of a player in the air
+constexpr int kWorldEntity = 0;  // physics-entity index of the world
+constexpr int kNoEntity = -1;    // no physics entity (a trace ignoring none)
 constexpr int kChannelVoice = 2;
 constexpr int kChannelBody = 4;
 constexpr float kAttenuationNormal = 0.8f;
 constexpr int kPitchNormal = 100;
 
-constexpr float kFloorNormal = 0.7f;      // a plane at least this flat is ground
+constexpr float kFloorNormal = 0.7f;       // a plane at least this flat is ground
 constexpr float kMaxUpwardOnGround = 180;  // faster upward than this is never on ground
 constexpr float kStopEpsilon = 0.1f;       // clipped velocity components smaller than this stop
 constexpr int kMaxBumps = 4;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxPlayers = 32;
 constexpr int kStuckOffsetCount = 54;
-constexpr int kFirstMovingOffset = 27;  // smaller nudges free the player without moving it
+constexpr int kFirstMovingOffset = 27;        // smaller nudges free the player without moving it
 constexpr double kStuckCheckInterval = 0.05;  // seconds between checks, per player and side
 constexpr int kStuckButtons = IN_ATTACK | IN_JUMP | IN_DUCK;
 constexpr float kStuckClimbHeight = 72;
@@ -117,8 +117,8 @@ bool Mover::CheckStuck() {
     return false;
   }
 
-  bool blocked_by_player = new_blocker >= 0 && new_blocker < pm_.num_phys_ents &&
-                           pm_.phys_ents[new_blocker].player;
+  bool blocked_by_player =
+      new_blocker >= 0 && new_blocker < pm_.num_phys_ents && pm_.phys_ents[new_blocker].player;
   if ((pm_.cmd.buttons & kStuckButtons) && blocked_by_player) {
     for (float z = 0; z <= kStuckClimbHeight; z += kStuckClimbStep) {
       for (float x = -kStuckSideReach; x <= kStuckSideReach; x += kStuckSideReach) {
@@ -168,8 +168,8 @@ void Mover::SpectatorMove() {
   if (speed < 1) {
     pm_.velocity = Vec3{};
   } else {
-    float drop = std::fmax(speed, vars.stop_speed) * vars.friction * kSpectatorFriction *
-                 pm_.frame_time;
+    float drop =
+        std::fmax(speed, vars.stop_speed) * vars.friction * kSpectatorFriction * pm_.frame_time;
     pm_.velocity *= std::fmax(speed - drop, 0.0f) / speed;
   }
 

@@ -13,18 +13,18 @@ constexpr float kCurrentSpeed = 50;  // units per second per water level
 constexpr float kSinkSpeed = 60;     // units per second while nothing is pressed in water
 constexpr float kSwimSpeedScale = 0.8f;
 
-constexpr float kWaterJumpMaxFall = -180;  // falling faster than this allows no water jump
-constexpr float kWaterJumpRaise = 8;       // the first look for a wall starts this far up
-constexpr float kWaterJumpReach = 24;      // how far ahead a wall is looked for
-constexpr float kWaterJumpPush = 50;       // units per second towards the ledge
-constexpr float kWaterJumpTime = 2000;     // milliseconds
+constexpr float kWaterJumpMaxFall = -180;   // falling faster than this allows no water jump
+constexpr float kWaterJumpRaise = 8;        // the first look for a wall starts this far up
+constexpr float kWaterJumpReach = 24;       // how far ahead a wall is looked for
+constexpr float kWaterJumpPush = 50;        // units per second towards the ledge
+constexpr float kWaterJumpTime = 2000;      // milliseconds
 constexpr float kWaterJumpTimeCap = 10000;  // milliseconds
-constexpr float kWaterJumpLift = 225;      // units per second upward
-constexpr float kWallNormalZ = 0.1f;       // a plane this steep is a wall
+constexpr float kWaterJumpLift = 225;       // units per second upward
+constexpr float kWallNormalZ = 0.1f;        // a plane this steep is a wall
 
-constexpr float kLadderSpeed = 200;       // units per second
-constexpr float kLadderJumpSpeed = 270;   // away from the ladder
-constexpr float kLadderFloorPush = 200;   // stepping off a ladder onto the floor
+constexpr float kLadderSpeed = 200;      // units per second
+constexpr float kLadderJumpSpeed = 270;  // away from the ladder
+constexpr float kLadderFloorPush = 200;  // stepping off a ladder onto the floor
 
 // The push of each current, from contents -9 to -14.
 constexpr Vec3 kCurrents[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};

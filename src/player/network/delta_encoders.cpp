@@ -43,9 +43,12 @@ constexpr int kSkin = 6;
 constexpr int kSequence = 7;
 constexpr int kAnimTime = 8;
 
-DeltaFields<6> g_entityFields = {
-    {{"origin[0]", 0}, {"origin[1]", 0}, {"origin[2]", 0},
-     {"angles[0]", 0}, {"angles[1]", 0}, {"angles[2]", 0}}};
+DeltaFields<6> g_entityFields = {{{"origin[0]", 0},
+                                  {"origin[1]", 0},
+                                  {"origin[2]", 0},
+                                  {"angles[0]", 0},
+                                  {"angles[1]", 0},
+                                  {"angles[2]", 0}}};
 DeltaFields<3> g_playerFields = {{{"origin[0]", 0}, {"origin[1]", 0}, {"origin[2]", 0}}};
 DeltaFields<9> g_customFields = {{{"origin[0]", 0},
                                   {"origin[1]", 0},
