@@ -6,6 +6,7 @@
 #include "engine/player_move.h"
 #include "player/movement/movement_entries.h"
 #include "player/network/network_entries.h"
+#include "tests/player_movement/bare_record.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -26,84 +27,10 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace wf_test {
 namespace {
 
-PlayerMove* g_record = nullptr;
-MoveVars g_vars;
-
-// The hull's bottom against the plane z = 0.
-MoveTrace FloorTrace(const Vec3* start, const Vec3* end, int, int) {
-  MoveTrace trace;
-  trace.entity = -1;
-  trace.fraction = 1;
-  trace.end_pos = *end;
-  float low = g_record->player_mins[g_record->use_hull].z;
-  float from = start->z + low;
-  float to = end->z + low;
-  if (from < 0) {
-    trace.start_solid = 1;
-    trace.all_solid = to < 0;
-  } else if (to < 0) {
-    trace.fraction = from / (from - to);
-    trace.end_pos = *start + (*end - *start) * trace.fraction;
-    trace.plane_normal = Vec3{0, 0, 1};
-    trace.entity = 0;
-  }
-  return trace;
-}
-MoveTrace* FloorLine(const Vec3* start, const Vec3* end, int flags, int, int ignore) {
-  static MoveTrace trace;
-  trace = FloorTrace(start, end, flags, ignore);
-  return &trace;
-}
-int Free(const Vec3* point, MoveTrace*) {
-  return point->z + g_record->player_mins[g_record->use_hull].z < 0 ? 0 : -1;
-}
-int Empty(const Vec3* point, int* true_contents) {
-  if (true_contents) *true_contents = point->z < 0 ? -2 : -1;
-  return point->z < 0 ? -2 : -1;
-}
-const char* NoValue(const char*, const char*) { return ""; }
-void Quiet(const char*, ...) {}
-double Now() { return 1.0; }
-std::int32_t Low(std::int32_t low, std::int32_t) { return low; }
-void Silent(int, const char*, float, float, int, int) {}
-const char* NoTexture(int, const Vec3*, const Vec3*) { return "concrete"; }
-
 TEST(MovementAllocationTest, CommandsAllocateNothing) {
-  static PlayerMove record;
-  g_record = &record;
-  g_vars = MoveVars{};
-  g_vars.gravity = 800;
-  g_vars.stop_speed = 100;
-  g_vars.accelerate = 10;
-  g_vars.air_accelerate = 10;
-  g_vars.friction = 4;
-  g_vars.edge_friction = 2;
-  g_vars.step_size = 18;
-  g_vars.max_velocity = 2000;
-  g_vars.roll_speed = 200;
-  record.movevars = &g_vars;
-  record.services.PlayerTrace = FloorTrace;
-  record.services.TraceLine = FloorLine;
-  record.services.TestPlayerPosition = Free;
-  record.services.PointContents = Empty;
-  record.services.InfoValueForKey = NoValue;
-  record.services.DeveloperPrint = Quiet;
-  record.services.Print = Quiet;
-  record.services.FloatTime = Now;
-  record.services.RandomInt = Low;
-  record.PlaySound = Silent;
-  record.TraceTexture = NoTexture;
-  record.player_mins[0] = Vec3{-16, -16, -36};
-  record.player_maxs[0] = Vec3{16, 16, 36};
-  record.player_mins[1] = Vec3{-16, -16, -18};
-  record.player_maxs[1] = Vec3{16, 16, 18};
-  record.origin = Vec3{0, 0, 36};
-  record.view_ofs = Vec3{0, 0, 28};
-  record.move_type = 3;
-  record.friction = 1;
-  record.on_ground = 0;
-  record.max_speed = 270;
-  record.play_effects = 1;
+  static BareWorld world;
+  SetUpBareWorld(world);
+  PlayerMove& record = world.record;
   const int kButtons[] = {0, IN_JUMP, 0, IN_DUCK, IN_DUCK | IN_JUMP, 0, IN_USE};
 
   g_allocations = 0;
