@@ -64,41 +64,49 @@ int ContentsOf(Vec3 point, int* true_contents) {
   return contents;
 }
 
-// A sweep of the box [mins, maxs] from start to end against the physics entities (or one).
-MoveTrace Sweep(Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, int ignore, int only) {
-  PlayerMove& pm = Record();
-  MoveTrace trace;
-  trace.entity = -1;
-  float best = 1;
-  std::vector<Box> boxes;
-  for (int i = 0; i < pm.num_phys_ents; ++i) {
-    if (i == ignore || (only >= 0 && i != only)) continue;
-    BoxesOf(pm.phys_ents[i], boxes);
-    for (const Box& box : boxes) {
-      auto hit = SweepBox(start, end, mins, maxs, box.mins, box.maxs);
-      if (!hit) continue;
-      if (hit->start_solid) {
-        trace.start_solid = 1;
-        if (hit->all_solid) {
-          trace.all_solid = 1;
-          best = 0;
-          trace.entity = i;
-        }
-        continue;
-      }
-      if (hit->fraction < best) {
-        best = hit->fraction;
-        trace.plane_normal = hit->normal;
-        trace.entity = i;
-      }
+// Folds one box into a trace being built; best is the nearest fraction met so far.
+void Consider(const Box& box, Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, int entity,
+              MoveTrace& trace, float& best) {
+  auto hit = SweepBox(start, end, mins, maxs, box.mins, box.maxs);
+  if (!hit) return;
+  if (hit->start_solid) {
+    trace.start_solid = 1;
+    if (hit->all_solid) {
+      trace.all_solid = 1;
+      best = 0;
+      trace.entity = entity;
     }
+    return;
   }
+  if (hit->fraction < best) {
+    best = hit->fraction;
+    trace.plane_normal = hit->normal;
+    trace.entity = entity;
+  }
+}
+
+void Finish(MoveTrace& trace, float best, Vec3 start, Vec3 end) {
   trace.fraction = best;
   trace.end_pos = start + (end - start) * best;
   trace.plane_dist = DotProduct(trace.plane_normal, trace.end_pos);
   int contents = ContentsOf(trace.end_pos, nullptr);
   trace.in_water = contents <= kContentsWaterCode && contents != kContentsSolid ? 1 : 0;
   trace.in_open = contents == kContentsEmpty ? 1 : 0;
+}
+
+// A sweep of the box [mins, maxs] from start to end against the physics entities.
+MoveTrace Sweep(Vec3 start, Vec3 end, Vec3 mins, Vec3 maxs, int ignore) {
+  PlayerMove& pm = Record();
+  MoveTrace trace;
+  trace.entity = -1;
+  float best = 1;
+  std::vector<Box> boxes;
+  for (int i = 0; i < pm.num_phys_ents; ++i) {
+    if (i == ignore) continue;
+    BoxesOf(pm.phys_ents[i], boxes);
+    for (const Box& box : boxes) Consider(box, start, end, mins, maxs, i, trace, best);
+  }
+  Finish(trace, best, start, end);
   return trace;
 }
 
@@ -185,7 +193,7 @@ int HullPointContents(BrushHull* hull, int /*first_node*/, const Vec3* point) {
 MoveTrace PlayerTrace(const Vec3* start, const Vec3* end, int /*flags*/, int ignore) {
   if (!start || !end) Fail("PlayerTrace: null point");
   PlayerMove& pm = Record();
-  return Sweep(*start, *end, pm.player_mins[pm.use_hull], pm.player_maxs[pm.use_hull], ignore, -1);
+  return Sweep(*start, *end, pm.player_mins[pm.use_hull], pm.player_maxs[pm.use_hull], ignore);
 }
 
 MoveTrace* TraceLine(const Vec3* start, const Vec3* end, int /*flags*/, int hull, int ignore) {
@@ -193,7 +201,7 @@ MoveTrace* TraceLine(const Vec3* start, const Vec3* end, int /*flags*/, int hull
   if (!start || !end) Fail("movement TraceLine: null point");
   if (hull < 0 || hull >= kPlayerHullCount) Fail("movement TraceLine: hull %d", hull);
   PlayerMove& pm = Record();
-  result = Sweep(*start, *end, pm.player_mins[hull], pm.player_maxs[hull], ignore, -1);
+  result = Sweep(*start, *end, pm.player_mins[hull], pm.player_maxs[hull], ignore);
   return &result;
 }
 
@@ -229,22 +237,8 @@ MoveTrace* TraceModel(PhysEntity* entity, const Vec3* start, const Vec3* end) {
   float best = 1;
   std::vector<Box> boxes;
   BoxesOf(*entity, boxes);
-  for (const Box& box : boxes) {
-    auto hit = SweepBox(*start, *end, Vec3{}, Vec3{}, box.mins, box.maxs);
-    if (!hit) continue;
-    if (hit->start_solid) {
-      result.start_solid = 1;
-      if (hit->all_solid) result.all_solid = 1;
-      continue;
-    }
-    if (hit->fraction < best) {
-      best = hit->fraction;
-      result.plane_normal = hit->normal;
-    }
-  }
-  result.fraction = best;
-  result.end_pos = *start + (*end - *start) * best;
-  result.plane_dist = DotProduct(result.plane_normal, result.end_pos);
+  for (const Box& box : boxes) Consider(box, *start, *end, Vec3{}, Vec3{}, -1, result, best);
+  Finish(result, best, *start, *end);
   return &result;
 }
 

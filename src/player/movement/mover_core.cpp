@@ -108,7 +108,6 @@ void Mover::Run(bool server) {
   if (!OnGround()) pm_.fall_velocity = -pm_.velocity.z;
 
   bool steered = !pm_.dead && !(pm_.flags & kFlagOnTrain);
-  on_ladder_ = false;
   PhysEntity* ladder = steered ? FindLadder() : nullptr;
   on_ladder_ = ladder != nullptr;
 

@@ -1,7 +1,6 @@
 // The entries around each user command, and the network queries the module answers with fixed
 // replies.
 #include <cstdio>
-#include <cstring>
 
 #include "engine/engine.h"
 #include "entity/util.h"
