@@ -158,6 +158,10 @@ Host::Host(HostOptions options)
 }
 
 Host::~Host() {
+  for (auto& [name, entry] : cvars_) {
+    if (entry.registered_by_module && entry.module_string)
+      entry.record->string = entry.module_string;
+  }
   for (int i = 0; i < options_.max_entities; ++i) {
     if (slot_info_[std::size_t(i)].object) std::free(slot_info_[std::size_t(i)].object);
   }
@@ -498,7 +502,9 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   }
   // A value set before the module registered the variable is kept.
   std::string text = existing ? existing->text : std::string(record->string);
+  const char* module_string = record->string;
   CvarEntry& entry = cvars_[record->name];
+  entry.module_string = module_string;
   entry.name = record->name;
   entry.own.reset();
   entry.record = record;

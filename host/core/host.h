@@ -82,6 +82,9 @@ struct CvarEntry {
   std::string name;
   std::string text;  // the current text; record->string points here
   bool registered_by_module = false;
+  // The module record's own text before registration, given back when the host goes, so that
+  // the next host does not read this one's freed text.
+  const char* module_string = nullptr;
 };
 
 // A trace the module asked for, as the scripted trace sees it.
