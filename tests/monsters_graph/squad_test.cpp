@@ -133,6 +133,24 @@ TEST_F(SquadTest, NoCoverNextToAMemberAndNoShotThroughOne) {
   EXPECT_FALSE(shooter.LineOfFireClear());
 }
 
+TEST_F(SquadTest, ASquadOutlastsASaveAndRestore) {
+  EntityVars& a = *Squad({0, 0, 0}).m_pVars;
+  EntityVars& b = *Squad({100, 0, 0}).m_pVars;
+  RunFor(1);
+  CSquadMonster* before = CBaseEntity::Instance(&a)->GetSquadMonsterPointer();
+  ASSERT_TRUE(before->InSquad());
+  int leader_index = Index(*before->Leader()->m_pVars);
+  before->OccupySlot(0x2);
+  SaveAndRestore();
+  CSquadMonster* first = CBaseEntity::Instance(&a)->GetSquadMonsterPointer();
+  CSquadMonster* second = CBaseEntity::Instance(&b)->GetSquadMonsterPointer();
+  ASSERT_TRUE(first->InSquad());
+  EXPECT_EQ(Index(*first->Leader()->m_pVars), leader_index);
+  EXPECT_EQ(second->Leader(), first->Leader());
+  EXPECT_EQ(first->Leader()->MemberCount(), 2);
+  EXPECT_EQ(first->m_iMySlot, 0x2);
+}
+
 TEST_F(SquadTest, TheDeadLeaveTheirSquad) {
   CSquadMonster& a = Squad({0, 0, 0});
   CSquadMonster& b = Squad({100, 0, 0});
