@@ -98,8 +98,8 @@ TEST_F(SquadTest, AttackSlotsAreSharedThroughTheLeader) {
   EXPECT_EQ(first.Leader()->m_afSlotsInUse, 0x1);
 
   // Members fighting different enemies always get the split slot.
-  EntityVars& player = AddPlayer({-400, 0, 36});
-  first.m_hEnemy = CBaseEntity::Instance(&player);
+  EntityVars& enemy = SpawnGrunt({-400, 0, 0}, 0, {{"class", "2"}});
+  first.m_hEnemy = CBaseEntity::Instance(&enemy);
   second.m_hEnemy = &second;
   EXPECT_TRUE(second.OccupySlot(0x1));
   EXPECT_EQ(second.m_iMySlot, kSquadSlotSplit);
@@ -113,8 +113,8 @@ TEST_F(SquadTest, NoCoverNextToAMemberAndNoShotThroughOne) {
   EXPECT_FALSE(shooter.IsValidCover({100, 120, 0}));
   EXPECT_TRUE(shooter.IsValidCover({100, 140, 50}));
 
-  EntityVars& player = AddPlayer({500, 0, 36});
-  shooter.m_hEnemy = CBaseEntity::Instance(&player);
+  EntityVars& enemy = SpawnGrunt({500, 0, 0}, 180, {{"class", "2"}});
+  shooter.m_hEnemy = CBaseEntity::Instance(&enemy);
   struct Case {
     Vec3 member;
     bool clear;
