@@ -113,6 +113,23 @@ TEST_F(MonsterMakerTest, UsesSwitchAToggleMakerAndEachUseOfACyclicOneMakesOne) {
   EXPECT_EQ(Children().size(), 2u);  // no timer
 }
 
+TEST_F(MonsterMakerTest, ARestoredMakerGoesOnWhereItWas) {
+  Maker({{"monstercount", "2"}, {"m_imaxlivechildren", "1"}});
+  RunFor(1.05);
+  ASSERT_EQ(Children().size(), 1u);
+  ClearTheSpot();
+  SaveAndRestore();
+  RunFor(2);
+  EXPECT_EQ(Children().size(), 1u);  // still one alive at most
+  Kill(*Children()[0]);
+  RunFor(1);
+  EXPECT_EQ(Children().size(), 2u);
+  ClearTheSpot();
+  Kill(*Children()[1]);
+  RunFor(2);
+  EXPECT_EQ(Children().size(), 2u);  // both made: it has stopped
+}
+
 TEST_F(MonsterMakerTest, AChildThatRemovesItselfAtSpawnIsNotTouched) {
   Spawn(
       "monstermaker",

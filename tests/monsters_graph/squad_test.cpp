@@ -98,8 +98,8 @@ TEST_F(SquadTest, AttackSlotsAreSharedThroughTheLeader) {
   EXPECT_EQ(first.Leader()->m_afSlotsInUse, 0x1);
 
   // Members fighting different enemies always get the split slot.
-  EntityVars& player = AddPlayer({-400, 0, 36});
-  first.m_hEnemy = CBaseEntity::Instance(&player);
+  EntityVars& enemy = SpawnGrunt({-400, 0, 0}, 0, {{"class", "2"}});
+  first.m_hEnemy = CBaseEntity::Instance(&enemy);
   second.m_hEnemy = &second;
   EXPECT_TRUE(second.OccupySlot(0x1));
   EXPECT_EQ(second.m_iMySlot, kSquadSlotSplit);
@@ -113,8 +113,8 @@ TEST_F(SquadTest, NoCoverNextToAMemberAndNoShotThroughOne) {
   EXPECT_FALSE(shooter.IsValidCover({100, 120, 0}));
   EXPECT_TRUE(shooter.IsValidCover({100, 140, 50}));
 
-  EntityVars& player = AddPlayer({500, 0, 36});
-  shooter.m_hEnemy = CBaseEntity::Instance(&player);
+  EntityVars& enemy = SpawnGrunt({500, 0, 0}, 180, {{"class", "2"}});
+  shooter.m_hEnemy = CBaseEntity::Instance(&enemy);
   struct Case {
     Vec3 member;
     bool clear;
@@ -131,6 +131,24 @@ TEST_F(SquadTest, NoCoverNextToAMemberAndNoShotThroughOne) {
   }
   shooter.m_hEnemy.Clear();
   EXPECT_FALSE(shooter.LineOfFireClear());
+}
+
+TEST_F(SquadTest, ASquadOutlastsASaveAndRestore) {
+  EntityVars& a = *Squad({0, 0, 0}).m_pVars;
+  EntityVars& b = *Squad({100, 0, 0}).m_pVars;
+  RunFor(1);
+  CSquadMonster* before = CBaseEntity::Instance(&a)->GetSquadMonsterPointer();
+  ASSERT_TRUE(before->InSquad());
+  int leader_index = Index(*before->Leader()->m_pVars);
+  before->OccupySlot(0x2);
+  SaveAndRestore();
+  CSquadMonster* first = CBaseEntity::Instance(&a)->GetSquadMonsterPointer();
+  CSquadMonster* second = CBaseEntity::Instance(&b)->GetSquadMonsterPointer();
+  ASSERT_TRUE(first->InSquad());
+  EXPECT_EQ(Index(*first->Leader()->m_pVars), leader_index);
+  EXPECT_EQ(second->Leader(), first->Leader());
+  EXPECT_EQ(first->Leader()->MemberCount(), 2);
+  EXPECT_EQ(first->m_iMySlot, 0x2);
 }
 
 TEST_F(SquadTest, TheDeadLeaveTheirSquad) {
