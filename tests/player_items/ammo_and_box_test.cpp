@@ -146,7 +146,7 @@ class CDamageLog : public CBaseEntity {
     float damage;
     int bits;
   };
-  std::vector<Blow> blows;
+  items_test::FixedLog<Blow> blows;
 };
 
 TEST_F(SinglePlayerTest, HitsOfOneAttackLandAsOneBlow) {

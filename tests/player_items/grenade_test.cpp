@@ -10,6 +10,7 @@
 #include "player/items/grenade.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
+#include "tests/player_items/test_items.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ class CBlowLog : public CBaseEntity {
     float damage;
     int bits;
   };
-  std::vector<Blow> blows;
+  items_test::FixedLog<Blow> blows;
 };
 
 class GrenadeTest : public wf_test::HostFixture {

@@ -210,6 +210,28 @@ TEST_F(WeaponTest, AWeaponWithoutAmmunitionIsAlwaysUsable) {
   EXPECT_EQ(player_->m_pActiveItem, &bar);
 }
 
+TEST_F(WeaponTest, TheWeaponInHandSurvivesSaveAndRestore) {
+  CTestWeapon& gun = Give("weapon_testgun");
+  Give("weapon_testbar");
+  player_->SwitchToWeapon(&gun);
+  gun.m_iClip = 3;
+  gun.m_flNextPrimaryAttack = float(Time()) + 2;
+  int id = gun.m_iId;
+  int ammo_type = gun.m_iPrimaryAmmoType;
+  SaveAndRestore();
+  auto* player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(player, nullptr);
+  auto* restored = static_cast<CBasePlayerWeapon*>(player->m_pActiveItem);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->m_iId, id);
+  EXPECT_EQ(restored->m_iClip, 3);
+  EXPECT_EQ(restored->m_pPlayer, player);
+  EXPECT_NEAR(restored->m_flNextPrimaryAttack, float(Time()) + 2, 0.01);
+  EXPECT_EQ(restored->m_iPrimaryAmmoType, ammo_type);
+  ASSERT_NE(player->m_rgpPlayerItems[0], nullptr);
+  EXPECT_EQ(player->m_rgpPlayerItems[0]->m_iId, kTestBarId);
+}
+
 class MultiplayerWeaponTest : public items_test::GameFixture {};
 
 TEST_F(MultiplayerWeaponTest, ARunDryWeaponSwitchesToTheBestOther) {

@@ -276,16 +276,7 @@ void CMultiplayerRules::PlayerThink(CBasePlayer* player) {
 }
 
 CBaseEntity* CMultiplayerRules::PickSpawnSpot(CBasePlayer* player) {
-  CBaseEntity* spot = SelectSpawnSpot(player);
-  EntityVars* vars = player->m_pVars;
-  if (spot) {
-    vars->origin = spot->m_pVars->origin + Vec3{0, 0, 1};
-    vars->angles = spot->m_pVars->angles;
-  }
-  vars->v_angle = Vec3{};
-  vars->velocity = Vec3{};
-  vars->punchangle = Vec3{};
-  vars->fixangle = 1;
+  CBaseEntity* spot = PlaceAtSpawnSpot(player);
   if (spot && spot->m_pVars->target) {
     FireNamedTargets(Text(spot->m_pVars->target), player, player, USE_TYPE_TOGGLE, 0);
   }
