@@ -8,6 +8,7 @@
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
+#include "player/items/pickup_respawn.h"
 #include "player/player.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr float kDeployAttackDelay = 0.5f;  // seconds
 constexpr float kDeployIdleDelay = 1.0f;    // seconds
 constexpr float kReloadIdleDelay = 3.0f;    // seconds
 constexpr float kEmptySwitchDelay = 0.3f;   // seconds
-constexpr int kEffectFlash = 0x2;
 
 template <std::size_t N>
 void CopyText(char (&out)[N], const char* text) {
@@ -114,11 +114,7 @@ void CBasePlayerItem::FallThink() {
 }
 
 void CBasePlayerItem::Materialize() {
-  if (m_pVars->effects & kEffectNoDraw) {
-    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
-    m_pVars->effects &= ~kEffectNoDraw;
-    m_pVars->effects |= kEffectFlash;
-  }
+  ShowHiddenPickup(this);
   m_pVars->solid = SOLID_TRIGGER;
   UTIL_SetOrigin(m_pVars, m_pVars->origin);
   SetTouch<&CBasePlayerItem::DefaultTouch>();
