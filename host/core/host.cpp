@@ -322,11 +322,16 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
   return nullptr;
 }
 
-EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+FactoryFn Host::Factory(const std::string& class_name) const {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
-  FactoryFn factory;
+  FactoryFn factory = nullptr;
   std::memcpy(&factory, &symbol, sizeof(factory));
+  return factory;
+}
+
+EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+  FactoryFn factory = Factory(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
   factory(&slot->vars);
@@ -426,23 +431,19 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           const std::vector<std::pair<std::string, std::string>>& keys,
                           bool world) {
   if (!world) {
-    if (!Spawn(class_name, keys) && !(library_ && library_->Symbol(class_name.c_str()))) {
+    if (!Spawn(class_name, keys) && !Factory(class_name)) {
       Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
   InitWorld();
-  void* symbol = library_ ? library_->Symbol("worldspawn") : nullptr;
-  if (symbol) {
-    FactoryFn factory;
-    std::memcpy(&factory, &symbol, sizeof(factory));
-    factory(&slot->vars);
-  }
+  FactoryFn factory = Factory("worldspawn");
+  if (factory) factory(&slot->vars);
   for (const auto& [key, value] : keys) {
     if (key != "classname") SendKey(slot, key, value);
   }
-  if (symbol && entries_.HandleSpawn) entries_.HandleSpawn(slot);
+  if (factory && entries_.HandleSpawn) entries_.HandleSpawn(slot);
 }
 
 void Host::InitWorld() {
@@ -651,13 +652,11 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
 
 EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
   ClientState& client = Client(index);
-  void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
+  FactoryFn factory = Factory(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = &slots_[std::size_t(index)];
   if (slot->private_data) FreeSlot(slot);
   slot->vars.classname = AllocString(class_name.c_str());
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
   factory(&slot->vars);
   client = ClientState{};
   client.connected = true;

@@ -153,6 +153,8 @@ class Host {
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
   // Makes an entity through its class's factory in a new slot; null when the module has none.
+  // The module's factory of a class, or null.
+  FactoryFn Factory(const std::string& class_name) const;
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
