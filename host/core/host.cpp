@@ -1,5 +1,7 @@
 #include "host/core/host.h"
 
+#include "host/core/entity_codes.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -452,8 +454,8 @@ void Host::InitWorld() {
   world.classname = AllocString("worldspawn");
   world.model = AllocString(model.c_str());
   world.modelindex = PrecacheModel(model);
-  world.solid = 4;     // the world is solid geometry
-  world.movetype = 7;  // and never moves
+  world.solid = kSolidBsp;     // the world is solid geometry
+  world.movetype = kMovePush;  // and never moves
 }
 
 void Host::Print(const std::string& text) {
@@ -700,9 +702,11 @@ std::filesystem::path Host::GamePath(const std::string& path) const {
 void Host::WriteGameFile(const std::string& path, const std::string& content) {
   std::filesystem::path full = GamePath(path);
   if (full.empty()) Fail("the path %s leaves the game folder", path.c_str());
-  std::filesystem::create_directories(full.parent_path());
+  std::error_code error;
+  std::filesystem::create_directories(full.parent_path(), error);
   std::ofstream out(full, std::ios::binary);
   out << content;
+  if (!out) Fail("cannot write %s in the game folder", path.c_str());
 }
 
 std::uint8_t* Host::LoadFile(const char* path, int* length) {

@@ -1,6 +1,7 @@
 // Engine operations on entities: slots, objects, strings, models and searches.
 #include <cstring>
 
+#include "host/core/entity_codes.h"
 #include "host/core/operations.h"
 
 namespace host {
@@ -228,9 +229,8 @@ EntitySlot* FindClientInVisibleSet(EntitySlot* entity) {
   if (H().clients_visible) {
     for (int i = 1; i <= H().Options().max_clients; ++i) {
       EntitySlot* slot = H().SlotAt(i);
-      constexpr int kNoTarget = 0x80;
       if (H().Client(i).in_game && slot->private_data && slot->vars.health > 0 &&
-          !(slot->vars.flags & kNoTarget)) {
+          !(slot->vars.flags & kFlagNoTarget)) {
         return slot;
       }
     }
