@@ -324,15 +324,19 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
   return nullptr;
 }
 
-FactoryFn Host::Factory(const std::string& class_name) const {
+FactoryFn Host::FactoryFor(const std::string& class_name) const {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  FactoryFn factory = nullptr;
-  std::memcpy(&factory, &symbol, sizeof(factory));
-  return factory;
+  if (symbol) {
+    FactoryFn factory;
+    std::memcpy(&factory, &symbol, sizeof(factory));
+    return factory;
+  }
+  auto stand_in = stand_in_factories.find(class_name);
+  return stand_in != stand_in_factories.end() ? stand_in->second : nullptr;
 }
 
 EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
-  FactoryFn factory = Factory(class_name);
+  FactoryFn factory = FactoryFor(class_name);
   if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
@@ -433,14 +437,14 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           const std::vector<std::pair<std::string, std::string>>& keys,
                           bool world) {
   if (!world) {
-    if (!Spawn(class_name, keys) && !Factory(class_name)) {
+    if (!Spawn(class_name, keys) && !FactoryFor(class_name)) {
       Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
   InitWorld();
-  FactoryFn factory = Factory("worldspawn");
+  FactoryFn factory = FactoryFor("worldspawn");
   if (factory) factory(&slot->vars);
   for (const auto& [key, value] : keys) {
     if (key != "classname") SendKey(slot, key, value);
@@ -654,7 +658,7 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
 
 EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
   ClientState& client = Client(index);
-  FactoryFn factory = Factory(class_name);
+  FactoryFn factory = FactoryFor(class_name);
   if (!factory) return nullptr;
   EntitySlot* slot = &slots_[std::size_t(index)];
   if (slot->private_data) FreeSlot(slot);
@@ -675,6 +679,11 @@ void Host::ClientCommand(int index, const std::string& line) {
   SetCommandLine(line);
   if (entries_.OnClientCommand) entries_.OnClientCommand(&slots_[std::size_t(index)]);
   SetCommandLine("");
+}
+
+void Host::ClientKill(int index) {
+  if (!Client(index).in_game) Fail("client %d is not in the game", index);
+  if (entries_.OnClientSuicide) entries_.OnClientSuicide(&slots_[std::size_t(index)]);
 }
 
 void Host::DisconnectClient(int index) {

@@ -153,8 +153,11 @@ class Host {
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
   // Makes an entity through its class's factory in a new slot; null when the module has none.
-  // The module's factory of a class, or null.
-  FactoryFn Factory(const std::string& class_name) const;
+  // Factories that answer for class names the module has no factory of: tests stand in with
+  // them for entities that are not built yet.
+  std::map<std::string, FactoryFn> stand_in_factories;
+  // The module's factory of a class name, else a stand-in; null for none.
+  FactoryFn FactoryFor(const std::string& class_name) const;
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.

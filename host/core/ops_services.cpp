@@ -540,4 +540,17 @@ void InstallServiceOperations(EngineFunctionTable& t) {
   t.SetCvarValueDirect = SetCvarValueDirect;
 }
 
+bool Host::ChangeClientInfo(int index, const std::string& key, const std::string& value) {
+  ClientState& client = Client(index);
+  if (!client.connected) Fail("client %d is not connected", index);
+  if (!SetInfoValue(client.info, key.c_str(), value.c_str())) return false;
+  EntitySlot* slot = SlotAt(index);
+  if (entries_.OnClientInfoChanged) entries_.OnClientInfoChanged(slot, client.info);
+  if (key == "name") {
+    client.name = value;
+    slot->vars.netname = AllocString(value.c_str());
+  }
+  return true;
+}
+
 }  // namespace host

@@ -144,7 +144,7 @@ void Host::SeekTo(SaveRestoreData& data, int location) {
 }
 
 EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
-  FactoryFn factory = Factory(saved.classname);
+  FactoryFn factory = FactoryFor(saved.classname);
   if (!factory) {
     Note("no factory for " + saved.classname);
     return nullptr;
