@@ -4,6 +4,10 @@ target_compile_features(wf_flags INTERFACE cxx_std_20)
 target_compile_options(wf_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2
   -ffp-contract=off -fno-lifetime-dse -fvisibility=hidden -fvisibility-inlines-hidden)
+# GCC 12 reports overlapping copies inside std::string at -O3 that cannot happen.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(wf_flags INTERFACE -Wno-restrict)
+endif()
 if(WRENFALL_WERROR)
   target_compile_options(wf_flags INTERFACE -Werror)
 endif()

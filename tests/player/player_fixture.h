@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
+#include "tests/player/stand_in_weapons.h"
 #include "tests/support/host_fixture.h"
 
 namespace player_test {
@@ -33,6 +34,7 @@ class PlayerFixture : public wf_test::HostFixture {
   virtual wf_test::Keys MapCvars() { return {}; }
   void StartMap() override {
     for (const auto& [name, value] : MapCvars()) SetCvar(name, value);
+    AddStandInWeapons(Host());
     HostFixture::StartMap();
     AddFloor(0);
     Spawn("info_player_start", {{"origin", "64 32 36"}, {"angles", "0 90 0"}});

@@ -186,4 +186,25 @@ TEST_F(PlayerLifeTest, LeavingIsAnnouncedAndLeavesAHarmlessBody) {
   EXPECT_EQ(alice.m_pVars->solid, SOLID_NOT);
 }
 
+TEST_F(PlayerLifeTest, ASavedPlayerComesBackWithItsWeaponsAndState) {
+  CBasePlayer& alice = Join("alice");
+  alice.m_pVars->health = 42;
+  alice.m_pVars->origin = Vec3{500, 500, 37};
+  alice.m_iFOV = 60;
+  alice.m_rgAmmo[3] = 17;
+  ClientCommand(alice.EntityIndex(), "weapon_crowbar");
+  SaveAndRestore();
+  CBasePlayer* restored = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->m_pVars->health, 42);
+  EXPECT_EQ(restored->m_iFOV, 60);
+  EXPECT_EQ(restored->m_rgAmmo[3], 17);
+  ASSERT_NE(restored->m_pActiveItem, nullptr);
+  EXPECT_STREQ(restored->m_pActiveItem->ClassName(), "weapon_crowbar");
+  EXPECT_TRUE(restored->HasItemNamed("weapon_expand"));
+  EXPECT_EQ(restored->m_pVars->origin, (Vec3{500, 500, 37}));
+  EXPECT_EQ(restored->m_pVars->fixangle, 1);
+  EXPECT_EQ(restored->m_pVars->modelindex, PlayerModelIndex());
+}
+
 }  // namespace

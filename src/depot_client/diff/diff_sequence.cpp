@@ -1,0 +1,103 @@
+#include "depot_client/diff/diff_sequence.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "depot_client/platform/platform.h"
+
+namespace depot {
+
+namespace {
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+}  // namespace
+
+DiffSequence::~DiffSequence() {
+  if (descriptor_ >= 0) platform::Close(descriptor_);
+}
+
+void DiffSequence::Grow(long long file_size) {
+  // First a guess from the file size, then from the average element seen so far, then doubling.
+  std::size_t capacity = hashes_.capacity();
+  if (capacity == 0) {
+    capacity = static_cast<std::size_t>(file_size / 32 + 200);
+  } else if (hashes_.size() == capacity && !ends_.empty() && ends_.back() > 0) {
+    const long long average =
+        std::max<long long>(1, ends_.back() / static_cast<long long>(ends_.size()));
+    const auto guess = static_cast<std::size_t>(file_size / 10 * 13 / average);
+    capacity = std::max(guess, capacity * 2);
+  } else {
+    return;
+  }
+  hashes_.reserve(capacity);
+  ends_.reserve(capacity);
+}
+
+bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
+  descriptor_ = platform::Open(path, platform::OpenMode::kRead);
+  if (descriptor_ < 0) {
+    report.AddOsError("open for read", path);
+    return false;
+  }
+  platform::FileStatus status;
+  platform::GetFileStatus(path, status);
+  Grow(status.size);
+  std::uint32_t hash = 0;
+  long long offset = 0;
+  long long element_start = 0;
+  char block[sizeof buffer_];
+  for (int n; (n = platform::Read(descriptor_, block, sizeof block)) > 0;) {
+    for (int i = 0; i < n; ++i) {
+      const char c = block[i];
+      hash = hash * 3 + static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+      ++offset;
+      if (kind == Kind::kLines ? c == '\n' : IsSpace(c)) {
+        if (hashes_.size() == hashes_.capacity()) Grow(status.size);
+        hashes_.push_back(hash);
+        ends_.push_back(offset);
+        hash = 0;
+        element_start = offset;
+      }
+    }
+  }
+  // A last piece without its terminator; a final word whose hash is 0 is left out.
+  if (offset > element_start && (kind == Kind::kLines || hash != 0)) {
+    hashes_.push_back(hash);
+    ends_.push_back(offset);
+  }
+  buffer_fill_ = 0;
+  return true;
+}
+
+void DiffSequence::Bytes(int first, int last, std::string& output) {
+  if (first >= last) return;
+  long long at = Start(first);
+  const long long end = End(last - 1);
+  while (at < end) {
+    if (at < buffer_start_ || at >= buffer_start_ + buffer_fill_) {
+      // Outside the buffered part: seek and refill.
+      buffer_start_ = at;
+      buffer_fill_ = 0;
+      if (platform::Seek(descriptor_, at) != at) return;
+      const int n = platform::Read(descriptor_, buffer_, sizeof buffer_);
+      if (n <= 0) return;
+      buffer_fill_ = n;
+    }
+    const long long available = buffer_start_ + buffer_fill_ - at;
+    const long long take = std::min(available, end - at);
+    output.append(buffer_ + (at - buffer_start_), static_cast<std::size_t>(take));
+    at += take;
+  }
+}
+
+bool DiffSequence::Equal(DiffSequence& a, int i, DiffSequence& b, int j) {
+  if (!Alike(a, i, b, j)) return false;
+  std::string x;
+  std::string y;
+  a.Bytes(i, i + 1, x);
+  b.Bytes(j, j + 1, y);
+  return x == y;
+}
+
+}  // namespace depot

@@ -1,0 +1,44 @@
+#include "depot_client/rpc/rpc_service.h"
+
+#include <cstring>
+
+namespace depot {
+
+extern const RpcFunction kRpcBuiltins[];
+
+RpcService::RpcService() { Register(kRpcBuiltins); }
+
+void RpcService::SetEndpoint(TextRef address, ErrorReport& report) {
+  endpoint_ = NetEndPoint::Create(address, report);
+}
+
+void RpcService::SetProtocol(TextRef name_and_value) {
+  std::string_view text = name_and_value.View();
+  std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos) {
+    protocol_.SetVar(text, TextRef("", 0));
+  } else {
+    protocol_.SetVar(text.substr(0, equals), text.substr(equals + 1));
+  }
+}
+
+void RpcService::Listen(ErrorReport& report) {
+  mode_ = RpcMode::kListening;
+  if (endpoint_) endpoint_->Listen(report);
+  if (!endpoint_ || !report.IsEmpty()) {
+    report.AddMessage(msg::rpc::kListenFailed)
+        .AddArgBuffer(endpoint_ ? endpoint_->LocalAddress(0) : TextRef(""));
+    mode_ = RpcMode::kUnopened;
+  }
+}
+
+const RpcFunction* RpcService::Find(TextRef name) const {
+  for (auto table = tables_.rbegin(); table != tables_.rend(); ++table) {
+    for (const RpcFunction* f = *table; f->name; ++f) {
+      if (TextRef(f->name) == name) return f;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace depot

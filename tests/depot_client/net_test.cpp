@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "depot_client/net/net_buffer.h"
+#include "depot_client/net/net_tcp.h"
+
+namespace depot {
+namespace {
+
+std::string Formatted(const ErrorReport& report) {
+  TextBuffer text;
+  report.FormatAll(text);
+  return std::string(text.View());
+}
+
+// A transport that records what is sent and plays back scripted receive results.
+class FakeTransport : public NetTransport {
+ public:
+  std::vector<int> sends;
+  std::string sent;
+  std::vector<std::string> reads;  // "" ends the stream; "!" fails
+  TextRef LocalAddress(int) override { return "local"; }
+  TextRef PeerAddress(int) override { return "peer"; }
+  int Send(const char* bytes, int count, ErrorReport&) override {
+    sends.push_back(count);
+    sent.append(bytes, static_cast<std::size_t>(count));
+    return count;
+  }
+  int Receive(char* buffer, int size, ErrorReport& report) override {
+    if (reads.empty() || reads.front().empty()) return 0;
+    if (reads.front() == "!") {
+      report.AddSeverityMessage(kSeverityFatal, "read failed");
+      return -1;
+    }
+    std::string& next = reads.front();
+    int n = std::min(size, static_cast<int>(next.size()));
+    next.copy(buffer, static_cast<std::size_t>(n));
+    next.erase(0, static_cast<std::size_t>(n));
+    if (next.empty()) reads.erase(reads.begin());
+    return n;
+  }
+  void Close() override {}
+};
+
+std::string Deflate(const std::string& plain, bool finish) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(plain.size() + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = static_cast<uInt>(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, finish ? Z_FINISH : Z_FULL_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string Inflate(const std::string& packed) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  std::string out(65536, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  z.avail_in = static_cast<uInt>(packed.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  inflate(&z, Z_SYNC_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  inflateEnd(&z);
+  return out;
+}
+
+struct Buffered {
+  FakeTransport* fake;
+  NetBuffer buffer;
+  Buffered() : Buffered(std::make_unique<FakeTransport>()) {}
+  explicit Buffered(std::unique_ptr<FakeTransport> t) : fake(t.get()), buffer(std::move(t)) {}
+};
+
+TEST(NetBufferTest, SendsFullBlocksStraightThroughAndKeepsTheRest) {
+  Buffered b;
+  ErrorReport report;
+  std::string bytes(10000, 'q');
+  EXPECT_EQ(b.buffer.Send(bytes.data(), 10000, report), 10000);
+  EXPECT_EQ(b.fake->sends, (std::vector<int>{4096, 4096}));
+  b.buffer.Flush(report);
+  EXPECT_EQ(b.fake->sends, (std::vector<int>{4096, 4096, 1808}));
+  EXPECT_EQ(b.fake->sent, bytes);
+  b.buffer.Flush(report);
+  EXPECT_EQ(b.fake->sends.size(), 3u);
+}
+
+TEST(NetBufferTest, CompressesOnlyWhatFollowsAndFlushesDecodably) {
+  Buffered b;
+  ErrorReport report;
+  b.buffer.Send("plain", 5, report);
+  b.buffer.StartCompressingOutput(report);
+  EXPECT_EQ(b.fake->sent, "plain");
+  std::string text(20000, 'z');
+  text += "the end";
+  b.buffer.Send(text.data(), static_cast<int>(text.size()), report);
+  b.buffer.Flush(report);
+  EXPECT_TRUE(report.IsEmpty());
+  EXPECT_EQ(Inflate(b.fake->sent.substr(5)), text);
+}
+
+TEST(NetBufferTest, DecompressesBufferedBytesFirst) {
+  auto fake = std::make_unique<FakeTransport>();
+  std::string packed = Deflate("compressed", false);
+  fake->reads = {"ab" + packed.substr(0, 3), packed.substr(3)};
+  Buffered b(std::move(fake));
+  ErrorReport report;
+  char out[16] = {};
+  EXPECT_EQ(b.buffer.Receive(out, 2, report), 2);
+  b.buffer.StartDecompressingInput(report);
+  EXPECT_EQ(b.buffer.Receive(out, 10, report), 10);
+  EXPECT_EQ(std::string(out, 10), "compressed");
+}
+
+TEST(NetBufferTest, AnEarlyEndOrAFailedReadIsNeverAFullRead) {
+  struct Case {
+    std::vector<std::string> reads;
+    bool compressed;
+    int result;
+  };
+  std::string finished = Deflate("abc", true);
+  for (const Case& c :
+       {Case{{"abc", ""}, false, 0}, Case{{"abc", "!"}, false, -1}, Case{{finished}, true, 0},
+        Case{{Deflate("abc", false), "!"}, true, -1}, Case{{Deflate("abc", false), ""}, true, 0},
+        Case{{"not deflate data at all"}, true, -1}}) {
+    auto fake = std::make_unique<FakeTransport>();
+    fake->reads = c.reads;
+    Buffered b(std::move(fake));
+    ErrorReport report;
+    if (c.compressed) b.buffer.StartDecompressingInput(report);
+    char out[8];
+    EXPECT_EQ(b.buffer.Receive(out, 8, report), c.result);
+  }
+}
+
+TEST(NetTcpTest, AddressesThatCannotBeUsedFailWithTheirReason) {
+  struct Case {
+    const char* address;
+    const char* report;
+  };
+  for (const Case& c : {
+           Case{"127.0.0.1:70000",
+                "TCP connect to 127.0.0.1:70000 failed.\n70000: service unknown.\n"},
+           Case{"no-such-service-name",
+                "TCP connect to no-such-service-name failed.\nno-such-service-name: service "
+                "unknown.\n"},
+           Case{"3dhost.invalid:1666",
+                "TCP connect to 3dhost.invalid:1666 failed.\n3dhost.invalid: host unknown.\n"},
+           Case{"256.1.1.1.invalid:1666",
+                "TCP connect to 256.1.1.1.invalid:1666 failed.\n256.1.1.1.invalid: host "
+                "unknown.\n"},
+           Case{"rshell.invalid:1666",
+                "TCP connect to rshell.invalid:1666 failed.\nrshell.invalid: host unknown.\n"},
+       }) {
+    ErrorReport report;
+    auto endpoint = NetEndPoint::Create(c.address, report);
+    ASSERT_TRUE(endpoint);
+    EXPECT_FALSE(endpoint->IsSingle()) << c.address;
+    EXPECT_FALSE(endpoint->Connect(report));
+    EXPECT_EQ(Formatted(report), c.report);
+  }
+}
+
+TEST(NetTcpTest, ARefusedConnectionNamesTheAddress) {
+  // A port that was just free: listen, note it, stop.
+  ErrorReport report;
+  NetTcpEndPoint listener("127.0.0.1:0", report);
+  listener.Listen(report);
+  std::string address = "tcp:" + std::string(listener.LocalAddress(kAddressWithPort).View());
+  listener.StopListening();
+  auto endpoint = NetEndPoint::Create(TextBuffer(address), report);
+  EXPECT_FALSE(endpoint->Connect(report));
+  std::string text = Formatted(report);
+  EXPECT_EQ(text.rfind("TCP connect to " + address.substr(4) +
+                           " failed.\nconnect: " + address.substr(4) + ": WSAECONNREFUSED",
+                       0),
+            0u)
+      << text;
+}
+
+TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
+  ErrorReport report;
+  EXPECT_TRUE(NetEndPoint::Create("rsh:cat", report)->IsSingle());
+  EXPECT_FALSE(NetEndPoint::Create("rshhost:1666", report)->IsSingle());
+  EXPECT_FALSE(NetEndPoint::Create("rsh", report)->IsSingle());
+  EXPECT_TRUE(report.IsEmpty());
+}
+
+#ifndef _WIN32
+TEST(NetStdioTest, TalksToACommandOverPipes) {
+  ErrorReport report;
+  auto endpoint = NetEndPoint::Create("rsh:cat", report);
+  auto transport = endpoint->Connect(report);
+  ASSERT_TRUE(transport) << Formatted(report);
+  EXPECT_EQ(transport->Send("echo me", 7, report), 7);
+  char back[7];
+  int got = 0;
+  while (got < 7) {
+    int n = transport->Receive(back + got, 7 - got, report);
+    ASSERT_GT(n, 0);
+    got += n;
+  }
+  EXPECT_EQ(std::string(back, 7), "echo me");
+  transport->Close();  // cat sees the end of its input and ends
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+}
+#endif
+
+}  // namespace
+}  // namespace depot

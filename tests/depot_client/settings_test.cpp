@@ -1,0 +1,116 @@
+// Settings from the settings file, the environment and the per-user store.
+#include "depot_client/client/settings.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "session_fixture.h"
+
+namespace depot::testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnv("XDG_CONFIG_HOME", store_.Path().c_str());
+    for (const char* name : {"QLCONFIG", "QLPORT", "QLUSER", "QLPASSWD", "WF_TEST_SETTING"}) {
+      SetEnv(name, nullptr);
+    }
+  }
+  void TearDown() override { SetEnv("QLCONFIG", nullptr); }
+  std::string Get(Settings& settings, const char* name) {
+    const char* value = settings.Get(name);
+    return value ? value : "(null)";
+  }
+
+  TempDir store_;
+  TempDir tree_;
+};
+
+TEST_F(SettingsTest, TheSettingsFileFoundUpwardWinsOverTheEnvironment) {
+  fs::create_directories(tree_.File("a/b/c"));
+  std::ofstream(tree_.File("a/.qlconfig")) << "QLPORT=\nQLUSER=file-user\nnot a setting\n"
+                                           << "WF_TEST_SETTING=x=1=2\n";
+  std::ofstream(tree_.File(".qlconfig")) << "QLUSER=outer\n";
+  SetEnv("QLPORT", "envhost:1666");
+  SetEnv("QLUSER", "env-user");
+  Settings settings;
+  EXPECT_EQ(Get(settings, "QLUSER"), "env-user");  // read before the file
+  settings.LoadConfig(TextBuffer(tree_.File("a/b/c")));
+  EXPECT_EQ(Get(settings, "QLUSER"), "env-user");  // no QLCONFIG, no file
+  SetEnv("QLCONFIG", ".qlconfig");
+  Settings configured;
+  EXPECT_EQ(Get(configured, "QLUSER"), "env-user");
+  configured.LoadConfig(TextBuffer(tree_.File("a/b/c")));
+  EXPECT_EQ(Get(configured, "QLUSER"), "file-user");
+  EXPECT_EQ(Get(configured, "qluser"), "file-user");
+  EXPECT_EQ(configured.SourceOf("QLUSER"), SettingSource::kConfigFile);
+  EXPECT_EQ(Get(configured, "QLPORT"), "(null)");
+  EXPECT_EQ(Get(configured, "WF_TEST_SETTING"), "x=1=2");
+}
+
+TEST_F(SettingsTest, TheFirstAnswerIsKept) {
+  SetEnv("QLPORT", "first:1");
+  Settings settings;
+  EXPECT_EQ(Get(settings, "QLPORT"), "first:1");
+  SetEnv("QLPORT", "second:2");
+  EXPECT_EQ(Get(settings, "QLPORT"), "first:1");
+  EXPECT_EQ(settings.SourceOf("QLPORT"), SettingSource::kEnvironment);
+  settings.SetInMemory("QLPORT", "third:3");
+  EXPECT_EQ(Get(settings, "QLPORT"), "third:3");
+}
+
+TEST_F(SettingsTest, StoredValuesAreFoundByLaterStoresAndCanBeRemoved) {
+  Settings settings;
+  ErrorReport report;
+  settings.Set("QLUSER", "stored-user", report);
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+  Settings later;
+  EXPECT_EQ(Get(later, "QLUSER"), "stored-user");
+  EXPECT_EQ(later.SourceOf("QLUSER"), SettingSource::kUserKey);
+
+  SetEnv("QLUSER", "env-user");
+  settings.Set("QLUSER", "hidden", report);
+  EXPECT_EQ(Formatted(report),
+            "Warning: environment variable hides registry definition of "
+            "QLUSER.\n");
+  EXPECT_EQ(Get(settings, "QLUSER"), "env-user");
+  SetEnv("QLUSER", nullptr);
+  report.Clear();
+  settings.Set("QLUSER", TextRef("", 0), report);
+  EXPECT_TRUE(report.IsEmpty());
+  Settings after;
+  EXPECT_EQ(Get(after, "QLUSER"), "(null)");
+  EXPECT_EQ(after.SourceOf("QLUSER"), SettingSource::kUnset);
+}
+
+std::string StoreContents(const std::string& dir) {
+  std::string all;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    all += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return all;
+}
+
+TEST_F(SettingsTest, ThePasswordIsStoredSealedAndReadBackClear) {
+  Settings settings;
+  ErrorReport report;
+  settings.Set("QLPASSWD", "s3cret phrase", report);
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+  EXPECT_EQ(StoreContents(store_.Path()).find("s3cret"), std::string::npos);
+  Settings later;
+  EXPECT_EQ(Get(later, "QLPASSWD"), "s3cret phrase");
+
+  // A password a user stored by hand in the clear is read as it is.
+  platform::RegistrySet(platform::RegistryRoot::kCurrentUser, "software\\quillon\\environment",
+                        "QLPASSWD", "typed");
+  Settings plain;
+  EXPECT_EQ(Get(plain, "QLPASSWD"), "typed");
+}
+
+}  // namespace
+}  // namespace depot::testing_support
