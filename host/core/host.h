@@ -153,6 +153,11 @@ class Host {
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
   // Makes an entity through its class's factory in a new slot; null when the module has none.
+  // Factories that answer for class names the module has no factory of: tests stand in with
+  // them for entities that are not built yet.
+  std::map<std::string, FactoryFn> stand_in_factories;
+  // The module's factory of a class name, else a stand-in; null for none.
+  FactoryFn FactoryFor(const std::string& class_name) const;
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
@@ -240,14 +245,14 @@ class Host {
   // Entries 15 and 18; the slot, or null with the reason in Error().
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
-  void DisconnectClient(int index);                        // entry 16
-  void ClientKill(int index);                              // entry 17
-  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
-  // name then becomes the entity's netname, as an engine does. False when the key was refused.
-  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
   // Puts an entity of any class in a client's slot, as if a player were there, for tests of
   // what reacts to players; it moves and thinks like any other entity. Null without a factory.
   EntitySlot* PutInClientSlot(int index, const std::string& class_name);
+  void DisconnectClient(int index);  // entry 16
+  void ClientKill(int index);        // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }

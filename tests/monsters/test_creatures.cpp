@@ -23,6 +23,15 @@ host::ModelSequence Sequence(const char* label, int activity, bool loops, int fr
   return sequence;
 }
 
+// A standing body of the generic model: the shape, solidity and blood that both creatures share.
+void SetUpBody(CBaseMonster& monster) {
+  g_engine.SetModel(monster.Slot(), kGruntModel);
+  UTIL_SetSize(monster.m_pVars, {-16, -16, 0}, {16, 16, 72});
+  monster.m_pVars->solid = SOLID_SLIDEBOX;
+  monster.m_pVars->movetype = MOVETYPE_STEP;
+  monster.m_bloodColor = kBloodColorRed;
+}
+
 }  // namespace
 
 host::ModelDescription GruntModel() {
@@ -55,11 +64,7 @@ void CTestGrunt::KeyValue(KeyValueRecord& key) {
 
 void CTestGrunt::Spawn() {
   Precache();
-  g_engine.SetModel(Slot(), kGruntModel);
-  UTIL_SetSize(m_pVars, {-16, -16, 0}, {16, 16, 72});
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_STEP;
-  m_bloodColor = kBloodColorRed;
+  SetUpBody(*this);
   if (m_pVars->health <= 0) m_pVars->health = 50;  // the map's "health" key wins
   m_flFieldOfView = 0.5f;
   m_MonsterState = MONSTERSTATE_NONE;
@@ -78,11 +83,7 @@ void CTestTalker::Precache() {
 
 void CTestTalker::Spawn() {
   Precache();
-  g_engine.SetModel(Slot(), kGruntModel);
-  UTIL_SetSize(m_pVars, {-16, -16, 0}, {16, 16, 72});
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_STEP;
-  m_bloodColor = kBloodColorRed;
+  SetUpBody(*this);
   m_pVars->health = 50;
   m_flFieldOfView = 0.5f;
   InitTalk();
