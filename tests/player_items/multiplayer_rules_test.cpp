@@ -52,6 +52,12 @@ TEST_F(MultiplayerTest, JoiningIsAnnouncedLoggedAndScored) {
     }
   }
   EXPECT_TRUE(told_of_alice);
+
+  // Leaving is logged, and the leaver's items go.
+  bob.GiveNamedItem("weapon_testgun");
+  std::string bob_tag = Tag(bob);
+  Host().DisconnectClient(bob.EntityIndex());
+  EXPECT_TRUE(Logged(bob_tag + " disconnected\n"));
 }
 
 TEST_F(MultiplayerTest, KillsSuicidesAndWorldDeathsScoreAndLog) {

@@ -97,7 +97,10 @@ void CBasePlayerItem::AttachToOwner(CBasePlayer* player) {
   vars->nextthink = g_globals->time + kRemovalDelay;
 }
 
-int CBasePlayerItem::SendWeaponState(CBasePlayer* /*player*/) { return 1; }
+int CBasePlayerItem::SendWeaponState(CBasePlayer* player) {
+  if (m_pNext) m_pNext->SendWeaponState(player);
+  return 1;
+}
 
 void CBasePlayerItem::FallThink() {
   m_pVars->nextthink = g_globals->time + kFallCheckInterval;
