@@ -249,6 +249,10 @@ class Host {
   // what reacts to players; it moves and thinks like any other entity. Null without a factory.
   EntitySlot* PutInClientSlot(int index, const std::string& class_name);
   void DisconnectClient(int index);  // entry 16
+  void ClientKill(int index);        // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
