@@ -186,7 +186,8 @@ void ConsoleMessage(int level, const char* format, ...) {
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
   H().Records().console.push_back({level, text});
-  if (H().echo_console) {
+  // Developer notices show only with the variable "developer" set, as on an engine's console.
+  if (H().echo_console && (level != kConsoleDeveloper || CvarFloat("developer") != 0)) {
     std::fputs(text, stdout);
     std::fflush(stdout);
   }
