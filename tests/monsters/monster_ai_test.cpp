@@ -63,6 +63,17 @@ TEST_F(MonsterAiTest, SoundsBeyondTheirVolumeOrOutsideTheScheduleMaskAreNotHeard
   EXPECT_FALSE(monster.HasConditions(COND_HEAR_SOUND));
 }
 
+TEST_F(MonsterAiTest, BeforeItFirstListensAMonsterHasHeardNothing) {
+  InsertSound(bits_SOUND_COMBAT, {0, 0, 0}, 1000, 5);
+  CBaseMonster& monster = MonsterOf(SpawnGrunt({0, 0, 0}));
+  EXPECT_EQ(monster.PNearestSound(), nullptr);
+  EXPECT_EQ(monster.PBestScent(), nullptr);
+  EXPECT_TRUE(ConsoleHas("ERROR! monster monster_test_grunt has no audible sounds!\n"));
+  monster.Listen();
+  ASSERT_NE(monster.PNearestSound(), nullptr);
+  EXPECT_EQ(monster.PNearestSound()->m_iTypeBits, bits_SOUND_COMBAT);
+}
+
 TEST_F(MonsterAiTest, AWaitTillSeenMonsterOnlyNoticesAPlayerWhoLooksAtIt) {
   EntityVars& player = AddPlayer({300, 0, 36}, 0);  // looking away from the monster
   EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"spawnflags", "1"}});
