@@ -122,7 +122,7 @@ TEST_F(MultiplayerTest, TheFragLimitEndsTheMatchAndAKeyChangesTheLevel) {
   // Nothing changes for six seconds, nor later until a key is pressed.
   RunFor(6.5);
   EXPECT_EQ(ChangedTo(), "");
-  alice.m_pVars->button = IN_JUMP;
+  Host().Client(alice.EntityIndex()).command.buttons = IN_JUMP;
   RunFrames(2);
   EXPECT_EQ(ChangedTo(), "alpha");
   EXPECT_TRUE(ConsoleHas("CHANGE LEVEL: alpha\n", kConsoleNotice));

@@ -34,7 +34,7 @@ class WeaponTest : public items_test::SinglePlayerFixture {
   }
   // One frame of the player's think with these buttons held.
   void Press(int buttons) {
-    player_->m_pVars->button = buttons;
+    Host().Client(player_->EntityIndex()).command.buttons = std::uint16_t(buttons);
     RunFrames(1);
   }
   static void ResetCounts(CTestWeapon& weapon) {
