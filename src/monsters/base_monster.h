@@ -276,8 +276,9 @@ class CBaseMonster : public CBaseToggle {
               FIELD(m_HackedGunPos), FIELD(m_scriptState), FIELD(m_pCine));
 };
 
-// Module-wide: the inflictor of the killing blow while Killed runs; null at any other time.
-EntityVars* LastKillInflictor();
+// Module-wide: the inflictor of the killing blow while Killed runs; null at any other time. The
+// damage entry of monsters owns it.
+extern EntityVars* LastKillInflictor;
 
 // A random point of the target's box, shrunk by the margin, that the looker's eye can see.
 bool FindVisiblePointInBox(EntityVars* looker, EntityVars* target, Vec3* point, float margin);

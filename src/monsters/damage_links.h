@@ -7,8 +7,6 @@
 class CBaseEntity;
 
 void ResetPendingDamage();
-// Sets the kinds that the pending damage starts with; hits add theirs.
-void SetPendingDamageType(int damage_bits);
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker);
 void AddPendingDamage(EntityVars* inflictor, CBaseEntity* victim, float amount, int damage_bits);
 void EmitBloodAt(Vec3 position, int blood_colour, float amount);

@@ -2,6 +2,7 @@
 
 #include "entity/factory.h"
 #include "monsters/schedule.h"
+#include "player/hud_messages.h"
 
 namespace monsters_test {
 
@@ -91,20 +92,9 @@ void CTestTalker::Spawn() {
   SetUse<&CTalkMonster::FollowerUse>();
 }
 
-void CTestPlayer::Spawn() {
-  m_pVars->classname = LiteralHandle("player");
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_WALK;
-  m_pVars->health = 100;
-  m_pVars->max_health = 100;
-  m_pVars->takedamage = DAMAGE_AIM;
-  m_pVars->flags |= FL_CLIENT | FL_ONGROUND;
-  m_pVars->view_ofs = {0, 0, 28};
-  m_flFieldOfView = 0.5f;
-  UTIL_SetSize(m_pVars, {-16, -16, -36}, {16, 16, 36});
-}
-
 void MonsterFixture::SetUp() {
+  // Every test has an engine of its own; the message ids of the previous one mean nothing to it.
+  ResetHudMessageIds();
   wf_test::HostFixture::SetUp();
   AddModel(GruntModel());
   AddFloor(0);
@@ -120,15 +110,13 @@ void MonsterFixture::SetUp() {
 }
 
 EntityVars& MonsterFixture::AddPlayer(Vec3 origin, float yaw) {
-  EntitySlot* slot = Host().SlotAt(1);
-  CTestPlayer* player = ConstructEntity<CTestPlayer>(&slot->vars);
-  slot->vars.origin = origin;
-  slot->vars.angles = {0, yaw, 0};
-  player->Spawn();
-  UTIL_SetOrigin(&slot->vars, origin);
-  Host().Client(1).in_game = true;
-  Host().Client(1).connected = true;
-  return slot->vars;
+  EntityVars* vars = ConnectPlayer("player");
+  EXPECT_NE(vars, nullptr);
+  if (!vars) return World();
+  vars->angles = {0, yaw, 0};
+  vars->v_angle = {0, yaw, 0};
+  UTIL_SetOrigin(vars, origin);
+  return *vars;
 }
 
 EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Keys& extra) {

@@ -59,13 +59,11 @@ class GraphFileTest : public GraphTest {
     }
     ASSERT_EQ(graph.SaveGraph("testmap"), 1);
     saved = ReadGameFile(kGraphFile);
-    for (int s = 0; s < graph.NodeCount(); ++s) {
-      for (int t = 0; t < graph.NodeCount(); ++t) {
-        for (int table = 0; table < kRouteTableCount; ++table) {
-          hops.push_back(graph.NextHop(s, t, table / 2, table % 2));
-        }
-      }
-    }
+    hops = Hops();
+    nodes = Word(saved, kRecord + 24);
+    links = Word(saved, kRecord + 28);
+    route_bytes = Word(saved, kRecord + 32);
+    hash_size = Word(saved, kRecord + 8384);
   }
 
   std::vector<int> Hops() {
@@ -97,10 +95,6 @@ class GraphFileTest : public GraphTest {
 
 TEST_F(GraphFileTest, FileHoldsEachPartInOrder) {
   SaveSampleGraph();
-  nodes = Word(saved, kRecord + 24);
-  links = Word(saved, kRecord + 28);
-  route_bytes = Word(saved, kRecord + 32);
-  hash_size = Word(saved, kRecord + 8384);
   EXPECT_EQ(Word(saved, 0), 16);
   EXPECT_EQ(Word(saved, kRecord + 0), 1);   // present
   EXPECT_EQ(Word(saved, kRecord + 4), 1);   // pointers set
@@ -166,10 +160,6 @@ TEST_F(GraphFileTest, ALinkWhoseModelIsGoneLosesItsEntity) {
 
 TEST_F(GraphFileTest, DamagedFilesAreRefusedAndLeaveNoGraph) {
   SaveSampleGraph();
-  nodes = Word(saved, kRecord + 24);
-  links = Word(saved, kRecord + 28);
-  route_bytes = Word(saved, kRecord + 32);
-  hash_size = Word(saved, kRecord + 8384);
   using Damage = std::function<void(std::vector<std::uint8_t>&)>;
   struct Case {
     const char* what;

@@ -29,7 +29,7 @@ class CUseLog : public CPointEntity {
     USE_TYPE type;
     float value;
   };
-  std::vector<Call> uses;
+  items_test::FixedLog<Call> uses;
 };
 
 class MapRuleTest : public GameFixture {
@@ -85,6 +85,27 @@ TEST_F(MapRuleTest, TextGoesToTheActivatingClientOrToEveryone) {
   ClearRecords();
   UseBy(all, &monster);
   EXPECT_EQ(ScreenTexts().size(), 2u);
+}
+
+TEST_F(MapRuleTest, TextAndZonesKeepTheirSettingsThroughSaveAndRestore) {
+  Spawn("game_text",
+        {{"targetname", "hello"}, {"message", "Hi"}, {"channel", "3"}, {"master", "gate"}});
+  Spawn("game_zone_player", {{"targetname", "zone"}, {"intarget", "in"}, {"outcount", "out"}},
+        wf_test::Box{Vec3{0, 0, 0}, Vec3{64, 64, 64}, ""});
+  SaveAndRestore();
+  CBasePlayer& alice = PlayerOf(Host().SlotAt(1)->vars);  // restored anew in its slot
+  EntityVars* text = Find("hello");
+  ASSERT_NE(text, nullptr);
+  ClearRecords();
+  Spawn("game_team_master", {{"targetname", "gate"}, {"teamindex", "-1"}, {"spawnflags", "2"}});
+  UseBy(*text, &alice);
+  ASSERT_EQ(ScreenTexts().size(), 1u);
+  EXPECT_EQ(ScreenTexts()[0].Integers()[1], 3);
+  CUseLog& in = Log("in");
+  UTIL_SetOrigin(alice.m_pVars, Vec3{32, 32, 32});
+  UTIL_SetOrigin(&Host().SlotAt(2)->vars, Vec3{1000, 0, 36});  // bob, away
+  UseBy(*Find("zone"), &alice);
+  EXPECT_EQ(in.uses.size(), 1u);
 }
 
 TEST_F(MapRuleTest, ACounterFiresAtItsLimitAndStartsAgain) {

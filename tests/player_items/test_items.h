@@ -2,10 +2,30 @@
 // without the real weapons: a clip gun, a gun that never reloads by itself, and a melee bar.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "player/items/player_ammo.h"
 #include "player/items/player_item.h"
 
 namespace items_test {
+
+// A record of what a test entity was given, kept inside the entity: the engine frees entities
+// without running destructors, so they hold no heap memory.
+template <typename T, std::size_t N = 16>
+class FixedLog {
+ public:
+  void push_back(const T& item) {
+    if (count_ < N) items_[count_++] = item;
+  }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const T& operator[](std::size_t i) const { return items_.at(i); }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t count_ = 0;
+};
 
 constexpr int kTestGunId = 20;
 constexpr int kTestShotgunId = 21;
@@ -37,6 +57,23 @@ class CTestAmmo : public CBasePlayerAmmo {
   void Spawn() override;
   void Precache() override;
   int GrantAmmo(CBaseEntity* toucher) override;
+};
+
+// "test_damage_log": a small solid box that keeps every blow it takes.
+class CDamageLog : public CBaseEntity {
+ public:
+  void Spawn() override;
+  int TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage, int bits) override {
+    blows.push_back({inflictor, attacker, damage, bits});
+    return 1;
+  }
+  struct Blow {
+    EntityVars* inflictor;
+    EntityVars* attacker;
+    float damage;
+    int bits;
+  };
+  FixedLog<Blow> blows;
 };
 
 // Registers the test weapons in the item-info table and the ammunition registry.

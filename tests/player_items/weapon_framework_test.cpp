@@ -20,18 +20,8 @@ using items_test::CTestWeapon;
 using items_test::kTestBarId;
 using items_test::kTestGunId;
 
-// A single-player game with one player standing on a floor.
-class WeaponTest : public wf_test::HostFixture {
+class WeaponTest : public items_test::SinglePlayerFixture {
  protected:
-  void SetUp() override {
-    ResetHudMessageIds();
-    HostFixture::SetUp();
-    items_test::RegisterTestWeapons();
-    AddFloor();
-    player_ = &static_cast<CBasePlayer&>(*CBaseEntity::Instance(ConnectPlayer("gordon")));
-    RunFrames(1);
-  }
-
   CTestWeapon& Give(const char* class_name) {
     player_->GiveNamedItem(class_name);
     for (CBasePlayerItem* head : player_->m_rgpPlayerItems) {
@@ -42,17 +32,14 @@ class WeaponTest : public wf_test::HostFixture {
     ADD_FAILURE() << "not given: " << class_name;
     return static_cast<CTestWeapon&>(*player_->m_pActiveItem);
   }
-  int Stock(const char* ammo) { return player_->m_rgAmmo[AmmoIndexByName(ammo)]; }
   // One frame of the player's think with these buttons held.
   void Press(int buttons) {
-    player_->m_pVars->button = buttons;
+    Host().Client(player_->EntityIndex()).command.buttons = std::uint16_t(buttons);
     RunFrames(1);
   }
   static void ResetCounts(CTestWeapon& weapon) {
     weapon.primary_fires = weapon.secondary_fires = weapon.reloads = weapon.idles = 0;
   }
-
-  CBasePlayer* player_ = nullptr;
 };
 
 TEST_F(WeaponTest, PrecacheRecordsTheItemInfoAndNumbersTheAmmunition) {
@@ -217,6 +204,28 @@ TEST_F(WeaponTest, AWeaponWithoutAmmunitionIsAlwaysUsable) {
   Press(0);
   EXPECT_EQ(bar.idles, 1);
   EXPECT_EQ(player_->m_pActiveItem, &bar);
+}
+
+TEST_F(WeaponTest, TheWeaponInHandSurvivesSaveAndRestore) {
+  CTestWeapon& gun = Give("weapon_testgun");
+  Give("weapon_testbar");
+  player_->SwitchToWeapon(&gun);
+  gun.m_iClip = 3;
+  gun.m_flNextPrimaryAttack = float(Time()) + 2;
+  int id = gun.m_iId;
+  int ammo_type = gun.m_iPrimaryAmmoType;
+  SaveAndRestore();
+  auto* player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(player, nullptr);
+  auto* restored = static_cast<CBasePlayerWeapon*>(player->m_pActiveItem);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->m_iId, id);
+  EXPECT_EQ(restored->m_iClip, 3);
+  EXPECT_EQ(restored->m_pPlayer, player);
+  EXPECT_NEAR(restored->m_flNextPrimaryAttack, float(Time()) + 2, 0.01);
+  EXPECT_EQ(restored->m_iPrimaryAmmoType, ammo_type);
+  ASSERT_NE(player->m_rgpPlayerItems[0], nullptr);
+  EXPECT_EQ(player->m_rgpPlayerItems[0]->m_iId, kTestBarId);
 }
 
 class MultiplayerWeaponTest : public items_test::GameFixture {};

@@ -136,8 +136,16 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
 
 void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
   int count = m_cNodes;
-  auto at = [&](int from, int to) -> int& {
-    return next[std::size_t(to) * std::size_t(count) + std::size_t(from)];
+  // The hops are kept by destination (b × N + a), where the path writes fall close together;
+  // which entries of each source's row are filled is kept beside them, by source.
+  std::size_t words = (std::size_t(count) + 63) / 64;
+  std::vector<std::uint64_t> filled(std::size_t(count) * words);
+  auto is_filled = [&](int from, int to) {
+    return (filled[std::size_t(from) * words + std::size_t(to) / 64] >> (to % 64)) & 1;
+  };
+  auto set = [&](int from, int to, int hop) {
+    next[std::size_t(to) * std::size_t(count) + std::size_t(from)] = hop;
+    filled[std::size_t(from) * words + std::size_t(to) / 64] |= std::uint64_t(1) << (to % 64);
   };
   next.assign(std::size_t(count) * std::size_t(count), -1);
   // Of the present source's tree: the first hop toward each node, and the nodes on the paths
@@ -150,16 +158,16 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
     bool searched = false;
     members.clear();
     for (int t = count - 1; t >= 0; --t) {
-      if (at(s, t) != -1) continue;
+      if (is_filled(s, t)) continue;
       if (s == t) {
-        at(s, s) = s;
+        set(s, s, s);
         continue;
       }
       if (!searched) {
         // The search may stop once every destination still open in this row is settled.
         int open = 0;
         for (int u = 0; u < count; ++u) {
-          bool wanted = u != s && at(s, u) == -1;
+          bool wanted = u != s && !is_filled(s, u);
           m_wanted[std::size_t(u)] = wanted;
           open += wanted;
         }
@@ -170,26 +178,26 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
       }
       // No route. Links may run one way, so the way back is found by its own search.
       if (m_pathDistance[std::size_t(t)] < kUnreachedBelow) {
-        at(s, t) = s;
+        set(s, t, s);
         continue;
       }
       for (int n = t; n != s && !taken[std::size_t(n)]; n = m_previous[std::size_t(n)]) {
         taken[std::size_t(n)] = 1;
         members.push_back(n);
-        at(s, n) = first_hop[std::size_t(n)];
+        set(s, n, first_hop[std::size_t(n)]);
       }
     }
     // The other nodes of the taken paths toward every later node on them. Within one source
     // every path gives a pair the same hop, so each pair is written once: the taken paths form
     // a tree below the source, walked depth first with the path from the source at hand.
     TreeBelow(s, members);
-    m_treePath.clear();
     for (int q : m_treeOrder) {
       int depth = m_treeDepth[std::size_t(q)];
       m_treePath.resize(std::size_t(depth));
       m_treePath[std::size_t(depth - 1)] = q;
-      for (int k = 0; k + 1 < depth; ++k)
-        at(m_treePath[std::size_t(k)], q) = m_treePath[std::size_t(k + 1)];
+      for (int k = 0; k + 1 < depth; ++k) {
+        set(m_treePath[std::size_t(k)], q, m_treePath[std::size_t(k + 1)]);
+      }
     }
   }
 }
@@ -247,7 +255,7 @@ void NodeGraph::BuildRoutingTables() {
   int count = m_cNodes;
   RouteBytes data;
   std::vector<int> next;
-  std::vector<int> row_hops(static_cast<std::size_t>(count));
+  std::vector<int> by_source(std::size_t(count) * 64);
 
   // Tables whose usable links are the same are the same tables: their rows are computed once.
   struct Computed {
@@ -269,11 +277,21 @@ void NodeGraph::BuildRoutingTables() {
         Computed fresh;
         fresh.usable = m_usableLinks.usable;
         fresh.rows.resize(std::size_t(count));
-        for (int s = 0; s < count; ++s) {
+        // By source again, a block at a time.
+        constexpr int kBlock = 64;
+        for (int first = 0; first < count; first += kBlock) {
+          int last = std::min(count, first + kBlock);
           for (int t = 0; t < count; ++t) {
-            row_hops[std::size_t(t)] = next[std::size_t(t) * std::size_t(count) + std::size_t(s)];
+            for (int s = first; s < last; ++s) {
+              by_source[std::size_t(s - first) * std::size_t(count) + std::size_t(t)] =
+                  next[std::size_t(t) * std::size_t(count) + std::size_t(s)];
+            }
           }
-          CompressRouteRow(row_hops, s, fresh.rows[std::size_t(s)]);
+          for (int s = first; s < last; ++s) {
+            std::span<const int> row(&by_source[std::size_t(s - first) * std::size_t(count)],
+                                     std::size_t(count));
+            CompressRouteRow(row, s, fresh.rows[std::size_t(s)]);
+          }
         }
         computed.push_back(std::move(fresh));
         same = computed.end() - 1;
