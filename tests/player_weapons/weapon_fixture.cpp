@@ -117,10 +117,9 @@ void WeaponFixture::SetStock(const char* ammo, int count) {
 }
 
 void WeaponFixture::Hold(int buttons, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    player_->m_pVars->button = buttons;
-    RunFrames(1);
-  }
+  // Buttons reach the player through its command, as a client sends them.
+  Host().Client(player_->EntityIndex()).command.buttons = std::uint16_t(buttons);
+  RunFrames(frames);
 }
 
 void WeaponFixture::HoldFor(int buttons, double seconds) {
@@ -134,6 +133,7 @@ void WeaponFixture::Place(Vec3 origin, Vec3 view_angles) {
   vars.velocity = Vec3{};
   vars.v_angle = view_angles;
   vars.angles = view_angles;
+  Host().Client(player_->EntityIndex()).command.view_angles = view_angles;
   vars.punchangle = Vec3{};
 }
 
