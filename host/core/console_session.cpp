@@ -104,10 +104,9 @@ bool ConsoleSession::Execute(const std::string& line, std::string& error) {
       return false;
     }
     if (command == "wait") {
-      Advance(value);
+      Advance(value, -1);
     } else {
-      host_.RunFrames(int(value));
-      PrintNews();
+      Advance(0, int(value));
     }
   } else if (command == "connect") {
     if (!arguments(1, 1)) return false;
@@ -240,7 +239,7 @@ bool ConsoleSession::Player(int& index, std::string& error) {
   return false;
 }
 
-void ConsoleSession::Advance(double seconds) {
+void ConsoleSession::Advance(double seconds, int frames) {
   int index = 0;
   std::string ignored;
   if (Player(index, ignored)) {
@@ -267,7 +266,11 @@ void ConsoleSession::Advance(double seconds) {
       if (!trace.all_solid) vars.origin = trace.end_pos;
     };
   }
-  host_.RunFor(seconds);
+  if (frames >= 0) {
+    host_.RunFrames(frames);
+  } else {
+    host_.RunFor(seconds);
+  }
   PrintNews();
   if (host_.PendingLevelChange()) {
     auto [map, landmark] = *host_.PendingLevelChange();
