@@ -69,6 +69,19 @@ TEST_F(HostProgramTest, RunsAScriptOnTheSampleGame) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "game" / "save" / "first.sav"));
 }
 
+TEST_F(HostProgramTest, APlayerConnectsWalksAndSpeaks) {
+  ProgramRun run = Start(Game(),
+                         "connect ada\naim east\nmove 100 0 0\nwait 1\nentities\n"
+                         "cmd say hello there\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::size_t player = run.output.find(" player ");
+  ASSERT_NE(player, std::string::npos) << run.output;
+  std::string line = run.output.substr(player, run.output.find('\n', player) - player);
+  EXPECT_NE(line.find("(100 0 "), std::string::npos) << line;  // walked toward the landmark
+  EXPECT_NE(run.output.find("hud SayText:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("hello there"), std::string::npos);
+}
+
 TEST_F(HostProgramTest, BadInputGivesOneLineWithItsPlace) {
   struct Case {
     std::string arguments;
