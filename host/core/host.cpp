@@ -121,7 +121,10 @@ Host& Host::Current() {
   return *g_current;
 }
 
-Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+Host::Host(HostOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      movement_(std::make_unique<PlayerMoveHost>(*this)) {
   previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
@@ -161,6 +164,10 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 }
 
 Host::~Host() {
+  for (auto& [name, entry] : cvars_) {
+    if (entry.registered_by_module && entry.module_string)
+      entry.record->string = entry.module_string;
+  }
   for (int i = 0; i < options_.max_entities; ++i) {
     if (slot_info_[std::size_t(i)].object) std::free(slot_info_[std::size_t(i)].object);
   }
@@ -520,7 +527,9 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   }
   // A value set before the module registered the variable is kept.
   std::string text = existing ? existing->text : std::string(record->string);
+  const char* module_string = record->string;
   CvarEntry& entry = cvars_[record->name];
+  entry.module_string = module_string;
   entry.name = record->name;
   entry.own.reset();
   entry.record = record;

@@ -111,8 +111,19 @@ void Host::FreeMarked() {
 
 void Host::PlayerFrame(int index) {
   EntitySlot* slot = &slots_[std::size_t(index)];
+  bool moves = entries_.MovePlayer != nullptr;
+  if (moves) {
+    // The command's buttons and view reach the player before its think.
+    const UserCommand& command = clients_[std::size_t(index)].command;
+    slot->vars.button = command.buttons;
+    slot->vars.v_angle = command.view_angles;
+  }
   if (entries_.BeforePlayerThink) entries_.BeforePlayerThink(slot);
-  if (player_movement) player_movement(*this, index);
+  if (moves && !slot->free) {
+    movement_->RunCommand(index);
+  } else if (player_movement) {
+    player_movement(*this, index);
+  }
   if (entries_.AfterPlayerThink) entries_.AfterPlayerThink(slot);
   if (!slot->free) Link(slot, true);
 }
