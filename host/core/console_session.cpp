@@ -243,12 +243,20 @@ void ConsoleSession::Advance(double seconds, int frames) {
   int index = 0;
   std::string ignored;
   if (Player(index, ignored)) {
-    host_.SlotAt(index)->vars.button = buttons_;
-    // Until the module moves players itself, the host walks the player at the asked speeds.
+    EntityVars& player = host_.SlotAt(index)->vars;
+    // What the client sends each frame: its view, speeds and buttons.
+    UserCommand& command = host_.Client(index).command;
+    command.view_angles = player.v_angle;
+    command.forward_move = move_.x;
+    command.side_move = move_.y;
+    command.up_move = move_.z;
+    command.buttons = std::uint16_t(buttons_);
+    player.button = buttons_;
+    // A module without its own movement has the host walk the player at the asked speeds.
     Vec3 speeds = move_;
-    host_.player_movement = [speeds](Host& host, int player) {
-      if (host.Entries().MovePlayer) return;  // the module's own movement takes over
-      EntityVars& vars = host.SlotAt(player)->vars;
+    host_.player_movement = [speeds](Host& host, int moving) {
+      if (host.Entries().MovePlayer) return;
+      EntityVars& vars = host.SlotAt(moving)->vars;
       Vec3 forward;
       Vec3 right;
       AnglesToVectors(Vec3{0, vars.v_angle.y, 0}, &forward, &right, nullptr);
@@ -259,7 +267,7 @@ void ConsoleSession::Advance(double seconds, int frames) {
                        vars.origin + velocity * host.FrameTime(),
                        0,
                        0,
-                       host.SlotAt(player),
+                       host.SlotAt(moving),
                        nullptr,
                        true};
       host.TraceWorld(query, trace);
