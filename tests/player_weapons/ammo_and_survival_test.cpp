@@ -84,10 +84,8 @@ class SurvivalTest : public weapons_test::WeaponFixture {
     return static_cast<CBasePlayer&>(*CBaseEntity::Instance(Host().SlotAt(1)));
   }
   void HoldRestored(int buttons, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      RestoredPlayer().m_pVars->button = buttons;
-      RunFrames(1);
-    }
+    Host().Client(RestoredPlayer().EntityIndex()).command.buttons = std::uint16_t(buttons);
+    RunFrames(frames);
   }
 };
 

@@ -175,7 +175,7 @@ TEST_F(EgonTest, GoingUnderWaterEndsTheBeamAtOnce) {
   Target(Vec3{300, 0, 60});
   HoldFor(IN_ATTACK, 0.5);
   EXPECT_EQ(CountBeams(), 2);
-  PlayerVars().waterlevel = 3;
+  Submerge();
   Hold(IN_ATTACK);
   EXPECT_EQ(CountBeams(), 0);
   EXPECT_TRUE(Played("weapons/egon_off1.wav"));
@@ -193,10 +193,8 @@ TEST_F(EgonTest, ARunningBeamComesBackAfterARestoreWithNewEffects) {
   auto& player = static_cast<CBasePlayer&>(*CBaseEntity::Instance(Host().SlotAt(1)));
   ASSERT_NE(player.m_pActiveItem, nullptr);
   EXPECT_STREQ(player.m_pActiveItem->ClassName(), "weapon_egon");
-  for (int i = 0; i < 3; ++i) {
-    player.m_pVars->button = IN_ATTACK;
-    RunFrames(1);
-  }
+  Host().Client(player.EntityIndex()).command.buttons = IN_ATTACK;
+  RunFrames(3);
   EXPECT_EQ(CountBeams(), 2);
 }
 

@@ -112,7 +112,7 @@ TEST_F(FirearmTest, TheRifleLaunchesAContactGrenadeAndOnlyClicksUnderWater) {
 
   HoldFor(0, 1.5);
   SetStock("ARgrenades", 3);
-  PlayerVars().waterlevel = 3;
+  Submerge();
   ClearRecords();
   Hold(IN_ATTACK2);
   EXPECT_EQ(Stock("ARgrenades"), 3);

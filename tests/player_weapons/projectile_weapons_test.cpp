@@ -63,7 +63,7 @@ TEST_F(ProjectileTest, OneCrossbowShotSpendsOneBoltAndLaunchesThreeAlongTheWorld
 TEST_F(ProjectileTest, UnderWaterBoltsFlyAtHalfSpeed) {
   CBasePlayerWeapon& crossbow = Draw("weapon_crossbow", "bolts", 10);
   crossbow.m_iClip = 5;
-  PlayerVars().waterlevel = 3;
+  Submerge();
   Hold(IN_ATTACK);
   for (EntityVars* bolt : EntitiesOf("bolt")) EXPECT_NEAR(bolt->speed, 1000, 0.01);
 }

@@ -84,6 +84,8 @@ class WeaponFixture : public wf_test::HostFixture {
   void Settle(double seconds = 1.1) { HoldFor(0, seconds); }
   // Places the player (its feet) and sets its view.
   void Place(Vec3 origin, Vec3 view_angles = {});
+  // Water over the player's head, from the next frame on.
+  void Submerge() { AddWater(Vec3{-1024, -1024, -64}, Vec3{1024, 1024, 512}); }
   CTarget& Target(Vec3 origin, Vec3 half_size = {16, 16, 36}, int relationship = 7);
 
   // The view animations sent to the player, in order.
