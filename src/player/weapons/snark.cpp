@@ -250,7 +250,7 @@ int CSqueakGrenade::RelationshipClass() {
   return CLASS_ALIEN_BIOWEAPON;
 }
 
-void CSqueakGrenade::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) {
+void CSqueakGrenade::Killed(EntityVars* attacker, int /*gib_mode*/) {
   EntityVars& vars = *m_pVars;
   vars.model = StringHandle{};
   SetThink<&CBaseEntity::SUB_Remove>();
@@ -267,7 +267,7 @@ void CSqueakGrenade::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) {
   // The thrower gets the credit for what the burst kills.
   CBaseEntity* owner = m_hOwner.Get();
   vars.owner = owner ? owner->Slot() : nullptr;
-  CBaseMonster::Killed(thrower, GIB_ALWAYS);
+  CBaseMonster::Killed(attacker, GIB_ALWAYS);
 }
 
 void CSqueakGrenade::HuntThink() {
