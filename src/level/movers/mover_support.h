@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/records.h"
+#include "player/player_flags.h"
 
 class CBaseEntity;
 
@@ -16,19 +17,13 @@ enum ToggleState : int {
   TS_GOING_DOWN = 3,
 };
 
-// Bits of EntityVars::flags.
-constexpr int kFlagConveyor = 0x4;
-constexpr int kFlagClient = 0x8;
+// Bits of EntityVars::flags beside those that the player shares.
 constexpr int kFlagMonster = 0x20;
-constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagAlwaysThink = 0x200000;  // the engine thinks the pusher every frame
-constexpr int kFlagMonsterClip = 0x800000;
-constexpr int kFlagWorldBrush = 0x2000000;
-// Bit of EntityVars::effects: the clients do not interpolate a jump.
-constexpr int kEffectNoInterpolation = 0x20;
+constexpr int kFlagMonsterClip = 0x800000;  // blocks monsters only
+constexpr int kFlagWorldBrush = 0x2000000;  // blocks traces like the world
 
-constexpr int kDamageGeneric = 0;
-constexpr int kDamageCrush = 1;
+constexpr int kDamageGeneric = 0;  // no damage bits
 
 // Sound tables. An index outside a table chooses "common/null.wav".
 const char* DoorMoveSound(int index);

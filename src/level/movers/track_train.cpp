@@ -7,6 +7,7 @@
 #include "entity/factory.h"
 #include "entity/sound.h"
 #include "entity/util.h"
+#include "level/movers/mover_support.h"
 #include "level/movers/paths.h"
 
 namespace {
@@ -42,6 +43,16 @@ Vec3 Wrap360(Vec3 angles) { return {Wrap360(angles.x), Wrap360(angles.y), Wrap36
 int SoundPitch(float speed) { return 60 + (std::abs(int(speed)) * 140) / 1000; }
 
 }  // namespace
+
+template <auto Member>
+void CFuncTrackTrain::ScheduleThink(float time, bool always) {
+  SetThink<Member>();
+  m_pVars->nextthink = time;
+  if (always)
+    m_pVars->flags |= kFlagAlwaysThink;
+  else
+    m_pVars->flags &= ~kFlagAlwaysThink;
+}
 
 CFuncTrackTrain* CFuncTrackTrain::FromSlot(EntitySlot* slot) {
   if (!slot || !slot->private_data ||

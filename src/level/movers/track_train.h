@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "entity/base_entity.h"
-#include "level/movers/mover_support.h"
 
 class CPathTrack;
 
@@ -54,15 +53,9 @@ class CFuncTrackTrain : public CBaseEntity {
   std::uint16_t m_usAdjustPitch = 0;
 
  private:
+  // Sets the think and its time; the engine runs the moving drive step every frame.
   template <auto Member>
-  void ScheduleThink(float time, bool always) {
-    SetThink<Member>();
-    m_pVars->nextthink = time;
-    if (always)
-      m_pVars->flags |= kFlagAlwaysThink;
-    else
-      m_pVars->flags &= ~kFlagAlwaysThink;
-  }
+  void ScheduleThink(float time, bool always);
   void UpdateSound();
   // The point distance along the track from the origin at track height, raised to train height.
   CPathTrack* LookAlong(Vec3& point, float distance, bool move);
