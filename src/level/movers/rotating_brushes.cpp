@@ -39,12 +39,14 @@ constexpr float kSpinUpVolume = 0.01f;
 constexpr int kSpinUpPitch = 30;
 constexpr int kPitchRange = 70;  // from the spin-up pitch to full pitch
 constexpr int kChangeVolumeAndPitch = 192;
-constexpr float kVolumeScale = 0.1f;
-constexpr float kFrictionScale = 0.01f;
+// Key values are divided, not multiplied by an inexact tenth or hundredth: a friction of 10
+// must reach full speed in exactly ten steps.
+constexpr float kVolumeDivisor = 10;
+constexpr float kFrictionDivisor = 100;
 constexpr float kHurtScale = 0.1f;  // damage per degree a second
 constexpr float kDefaultPendulumSpeed = 100;
 constexpr float kPendulumStartDelay = 0.1f;
-constexpr float kDampScale = 0.001f;
+constexpr float kDampDivisor = 1000;
 constexpr float kDampStop = 30;  // degrees a second: a damped swing this slow stops
 constexpr float kPendulumDamageScale = 0.01f;
 
@@ -131,11 +133,11 @@ class CPendulum : public CBaseEntity {
 void CFuncRotating::KeyValue(KeyValueRecord& key) {
   float number = 0;
   if (TakeKey(key, "fanfriction", number)) {
-    m_flFanFriction = number * kFrictionScale;
+    m_flFanFriction = number / kFrictionDivisor;
     return;
   }
   if (TakeKey(key, "Volume", number)) {
-    m_flVolume = std::fmin(std::fmax(number * kVolumeScale, 0.0f), 1.0f);
+    m_flVolume = std::fmin(std::fmax(number / kVolumeDivisor, 0.0f), 1.0f);
     return;
   }
   if (std::strcmp(key.key, "spawnorigin") == 0) {
@@ -284,7 +286,7 @@ void CPendulum::KeyValue(KeyValueRecord& key) {
   if (TakeKey(key, "distance", m_distance)) return;
   float damp = 0;
   if (TakeKey(key, "damp", damp)) {
-    m_damp = damp * kDampScale;
+    m_damp = damp / kDampDivisor;
     return;
   }
   key.handled = 0;
