@@ -21,7 +21,6 @@ bool Inside(Vec3 point, Vec3 mins, Vec3 maxs) {
 
 std::string Geometry::AddBrushModel(std::vector<Box> model_boxes) {
   BrushModel model;
-  // Appended rather than joined with +: the MinGW compiler warns falsely about the latter.
   model.name = "*";
   model.name += std::to_string(brush_models.size() + 1);
   for (std::size_t i = 0; i < model_boxes.size(); ++i) {

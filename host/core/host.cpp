@@ -1,5 +1,7 @@
 #include "host/core/host.h"
 
+#include "host/core/entity_codes.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +121,10 @@ Host& Host::Current() {
   return *g_current;
 }
 
-Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+Host::Host(HostOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      movement_(std::make_unique<PlayerMoveHost>(*this)) {
   previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
@@ -129,15 +134,16 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 
   game_folder_ = options_.game_folder;
   if (game_folder_.empty()) {
+    // Unique among processes that run side by side: tests do.
     static int made = 0;
+    std::random_device entropy;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    // Test programs run side by side, with the same heap addresses under the sanitizers: the
-    // name takes a fresh random number in each process.
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::random_device{}()) + "-" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
-                           std::to_string(++made));
-    std::filesystem::create_directories(game_folder_, ignored);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      game_folder_ = base / ("wrenfall-game-" + std::to_string(entropy()) + "-" +
+                             std::to_string(entropy()) + "-" + std::to_string(++made));
+      if (std::filesystem::create_directories(game_folder_, ignored)) break;
+    }
     temporary_folder_ = true;
   }
 
@@ -158,6 +164,10 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 }
 
 Host::~Host() {
+  for (auto& [name, entry] : cvars_) {
+    if (entry.registered_by_module && entry.module_string)
+      entry.record->string = entry.module_string;
+  }
   for (int i = 0; i < options_.max_entities; ++i) {
     if (slot_info_[std::size_t(i)].object) std::free(slot_info_[std::size_t(i)].object);
   }
@@ -434,29 +444,40 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           const std::vector<std::pair<std::string, std::string>>& keys,
                           bool world) {
   if (!world) {
-    if (!Spawn(class_name, keys) && !(library_ && library_->Symbol(class_name.c_str()))) {
-      records_.console.push_back({0, "host: no factory for " + class_name + "\n"});
+    if (!Spawn(class_name, keys) && !FactoryFor(class_name)) {
+      Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
-  std::string model = "maps/" + map_name_ + ".bsp";
-  slot->vars.classname = AllocString("worldspawn");
-  slot->vars.model = AllocString(model.c_str());
-  slot->vars.modelindex = PrecacheModel(model);
-  slot->vars.solid = 4;     // the world is solid geometry
-  slot->vars.movetype = 7;  // and never moves
-  void* symbol = library_ ? library_->Symbol("worldspawn") : nullptr;
-  if (symbol) {
-    FactoryFn factory;
-    std::memcpy(&factory, &symbol, sizeof(factory));
-    factory(&slot->vars);
-  }
+  InitWorld();
+  FactoryFn factory = FactoryFor("worldspawn");
+  if (factory) factory(&slot->vars);
   for (const auto& [key, value] : keys) {
     if (key != "classname") SendKey(slot, key, value);
   }
-  if (symbol && entries_.HandleSpawn) entries_.HandleSpawn(slot);
+  if (factory && entries_.HandleSpawn) entries_.HandleSpawn(slot);
 }
+
+void Host::InitWorld() {
+  EntityVars& world = slots_[0].vars;
+  std::string model = "maps/" + map_name_ + ".bsp";
+  world.classname = AllocString("worldspawn");
+  world.model = AllocString(model.c_str());
+  world.modelindex = PrecacheModel(model);
+  world.solid = kSolidBsp;     // the world is solid geometry
+  world.movetype = kMovePush;  // and never moves
+}
+
+void Host::Print(const std::string& text) {
+  records_.console.push_back({0, text});
+  if (echo_console) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void Host::Note(const std::string& text) { Print("host: " + text + "\n"); }
 
 void Host::ActivateServer() {
   if (!entries_.OnServerActivate) return;
@@ -501,13 +522,14 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   if (!record || !record->name || !record->string) Fail("RegisterCvar: incomplete record");
   CvarEntry* existing = FindCvar(record->name);
   if (existing && existing->registered_by_module) {
-    records_.console.push_back(
-        {0, std::string("host: Can't register variable ") + record->name + ", already defined\n"});
+    Note(std::string("Can't register variable ") + record->name + ", already defined");
     return;
   }
   // A value set before the module registered the variable is kept.
   std::string text = existing ? existing->text : std::string(record->string);
+  const char* module_string = record->string;
   CvarEntry& entry = cvars_[record->name];
+  entry.module_string = module_string;
   entry.name = record->name;
   entry.own.reset();
   entry.record = record;
@@ -535,7 +557,7 @@ void Host::ExecuteServerCommands() {
       for (char c : text) {
         if (c == '\n' || c == ';') {
           if (!ExecuteServerLine(line)) {
-            records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+            Note("unknown command \"" + line + "\"");
           }
           line.clear();
         } else {
@@ -543,7 +565,7 @@ void Host::ExecuteServerCommands() {
         }
       }
       if (!line.empty() && !ExecuteServerLine(line)) {
-        records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+        Note("unknown command \"" + line + "\"");
       }
     }
   }
@@ -557,7 +579,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     std::filesystem::path path = GamePath(words[1]);
     std::ifstream in(path);
     if (path.empty() || !in) {
-      records_.console.push_back({0, "couldn't exec " + words[1] + "\n"});
+      Print("couldn't exec " + words[1] + "\n");
       return true;
     }
     std::stringstream content;
@@ -570,7 +592,8 @@ bool Host::ExecuteServerLine(const std::string& line) {
     return true;
   }
   if (command == "echo") {
-    records_.console.push_back({0, line.substr(line.find("echo") + 4) + "\n"});
+    std::size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
+    Print((text == std::string::npos ? std::string() : line.substr(text)) + "\n");
     return true;
   }
   if (command == "autosave" || command == "cd") {
@@ -581,7 +604,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     if (words.size() >= 2) {
       SetCvar(command, words[1]);
     } else {
-      records_.console.push_back({0, "\"" + command + "\" is \"" + entry->text + "\"\n"});
+      Print("\"" + command + "\" is \"" + entry->text + "\"\n");
     }
     return true;
   }
@@ -642,6 +665,23 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
   return slot;
 }
 
+EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
+  ClientState& client = Client(index);
+  FactoryFn factory = FactoryFor(class_name);
+  if (!factory) return nullptr;
+  EntitySlot* slot = &slots_[std::size_t(index)];
+  if (slot->private_data) FreeSlot(slot);
+  slot->vars.classname = AllocString(class_name.c_str());
+  factory(&slot->vars);
+  client = ClientState{};
+  client.connected = true;
+  client.in_game = true;
+  client.stand_in = true;
+  client.name = class_name;
+  client.user_id = next_user_id_++;
+  return slot;
+}
+
 void Host::ClientCommand(int index, const std::string& line) {
   ClientState& client = Client(index);
   if (!client.in_game) Fail("client %d is not in the game", index);
@@ -680,9 +720,11 @@ std::filesystem::path Host::GamePath(const std::string& path) const {
 void Host::WriteGameFile(const std::string& path, const std::string& content) {
   std::filesystem::path full = GamePath(path);
   if (full.empty()) Fail("the path %s leaves the game folder", path.c_str());
-  std::filesystem::create_directories(full.parent_path());
+  std::error_code error;
+  std::filesystem::create_directories(full.parent_path(), error);
   std::ofstream out(full, std::ios::binary);
   out << content;
+  if (!out) Fail("cannot write %s in the game folder", path.c_str());
 }
 
 std::uint8_t* Host::LoadFile(const char* path, int* length) {

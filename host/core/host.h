@@ -20,9 +20,11 @@
 #include "engine/engine_table.h"
 #include "engine/module_table.h"
 #include "engine/records.h"
+#include "engine/user_command.h"
 #include "host/core/geometry.h"
 #include "host/core/model_data.h"
 #include "host/core/module_library.h"
+#include "host/core/player_move.h"
 #include "host/core/random_source.h"
 #include "host/core/recorders.h"
 
@@ -60,10 +62,14 @@ void SetFailureHandler(FailureHandler handler);
 struct ClientState {
   bool connected = false;  // entry 15 accepted it
   bool in_game = false;    // entry 18 ran
+  bool stand_in = false;   // an entity a test put in the slot: no client entries run for it
   std::string name;
   int user_id = 0;
   char info[kInfoBufferSize] = {};
   char physics[kInfoBufferSize] = {};
+  // What the client sends each frame once the module moves players: buttons, view angles and
+  // moves (msec 0 runs the frame time).
+  UserCommand command;
 };
 
 struct UserMessage {
@@ -77,6 +83,9 @@ struct CvarEntry {
   std::string name;
   std::string text;  // the current text; record->string points here
   bool registered_by_module = false;
+  // The module record's own text before registration, given back when the host goes, so that
+  // the next host does not read this one's freed text.
+  const char* module_string = nullptr;
 };
 
 // A trace the module asked for, as the scripted trace sees it.
@@ -151,12 +160,12 @@ class Host {
   // Entities.
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
+  // Makes an entity through its class's factory in a new slot; null when the module has none.
   // Factories that answer for class names the module has no factory of: tests stand in with
   // them for entities that are not built yet.
   std::map<std::string, FactoryFn> stand_in_factories;
   // The module's factory of a class name, else a stand-in; null for none.
   FactoryFn FactoryFor(const std::string& class_name) const;
-  // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
@@ -217,9 +226,11 @@ class Host {
   // Whether the clients see the whole map; FindClientInVisibleSet and CheckVisibility obey.
   bool clients_visible = true;
   bool dedicated = false;
-  // The players' movement between entries 23 and 24 (entries 43, 34 and 44 once the module has
-  // them); none by default.
+  // The players' movement between entries 23 and 24 when the module has no movement entry of its
+  // own; none by default.
   std::function<void(Host&, int)> player_movement;
+  // The module's movement: its record and settings, entry 35 and each player's command.
+  PlayerMoveHost& Movement() { return *movement_; }
   const std::vector<std::string>& EventPrecache() const { return event_precache_; }
 
   // Console variables and the server console.
@@ -249,6 +260,9 @@ class Host {
   // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
   // name then becomes the entity's netname, as an engine does. False when the key was refused.
   bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
+  // Puts an entity of any class in a client's slot, as if a player were there, for tests of
+  // what reacts to players; it moves and thinks like any other entity. Null without a factory.
+  EntitySlot* PutInClientSlot(int index, const std::string& class_name);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
@@ -282,6 +296,10 @@ class Host {
   }
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
+  // Brings the entities of a saved level that travel with one of its connections (entity-table
+  // flag bit connection_bit, and the travel or global flag) into the present level, positions
+  // moved by the offset; global ones go into this level's entity of the same global name.
+  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.
   DeltaDescription* MakeDeltaDescription(std::vector<std::string> fields);
@@ -295,6 +313,9 @@ class Host {
   const HostOptions& Options() const { return options_; }
   // Whether console output is also printed on standard output as it arrives.
   bool echo_console = false;
+  // A line of the host's own (level 0 in the console log), such as a class without a factory.
+  void Note(const std::string& text);
+  void Print(const std::string& text);  // a console line of the engine's own
   RandomSource& Random() { return random_; }
   bool HasOpenMessage() const { return open_message_.has_value(); }
 
@@ -316,6 +337,7 @@ class Host {
   bool Attach(std::unique_ptr<ModuleLibrary> library);
   void InitSlots();
   void ClearLevel();  // frees every slot but the world and the clients, world emptied too
+  void InitWorld();   // the world's own variables at a map's start
   void SpawnMapEntity(const std::string& class_name,
                       const std::vector<std::pair<std::string, std::string>>& keys, bool world);
   void RunThink(EntitySlot* slot, double think_time);
@@ -331,7 +353,6 @@ class Host {
                               std::vector<EntityTableEntry>& table);
   static void SeekTo(SaveRestoreData& data, int location);
   EntitySlot* MakeForRestore(const SavedEntity& saved, bool in_place);
-  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
   // The boxes, water and brush models of a map file, when there is one.
   bool LoadMapGeometry(const std::string& name);
 
@@ -390,6 +411,7 @@ class Host {
 
   Recorders records_;
   RandomSource random_;
+  std::unique_ptr<PlayerMoveHost> movement_;
 };
 
 // Fills the table: real operations for the 104 slots that the module uses, and for every other

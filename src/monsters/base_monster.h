@@ -5,12 +5,12 @@
 #pragma once
 
 #include "entity/base_entity.h"
-#include "entity/entity_handle.h"
-#include "monsters/monster_types.h"
 #include "entity/base_toggle.h"
+#include "entity/entity_handle.h"
 #include "entity/sentences.h"
 #include "entity/sound.h"
 #include "entity/util.h"
+#include "monsters/monster_types.h"
 #include "monsters/schedule.h"
 
 class CCineMonster;
@@ -256,13 +256,17 @@ class CBaseMonster : public CBaseToggle {
 
  protected:
   bool MoveToTargetForTask(int activity, float wait_time);
+  // Sets the movement and the goal kind (and position, when given), then builds the route.
+  bool MoveToGoal(int kind, int activity, float wait_time, const Vec3* location);
+  // Completes the task when it is done, else fails it with the developer notice, if any.
+  void CompleteOrFail(bool done, const char* notice = nullptr);
 
   SAVE_FIELDS(CBaseMonster, FIELD(m_hEnemy), FIELD(m_hTargetEnt), FIELD(m_hOldEnemy),
-              POSITION_FIELD(m_vecOldEnemy), FIELD(m_flFieldOfView),
-              TIME_FIELD(m_flWaitFinished), TIME_FIELD(m_flMoveWaitFinished), FIELD(m_Activity),
-              FIELD(m_IdealActivity), FIELD(m_LastHitGroup), FIELD(m_MonsterState),
-              FIELD(m_IdealMonsterState), FIELD(m_iTaskStatus), FIELD(m_iScheduleIndex),
-              FIELD(m_afConditions), POSITION_FIELD(m_vecMoveGoal), FIELD(m_movementActivity),
+              POSITION_FIELD(m_vecOldEnemy), FIELD(m_flFieldOfView), TIME_FIELD(m_flWaitFinished),
+              TIME_FIELD(m_flMoveWaitFinished), FIELD(m_Activity), FIELD(m_IdealActivity),
+              FIELD(m_LastHitGroup), FIELD(m_MonsterState), FIELD(m_IdealMonsterState),
+              FIELD(m_iTaskStatus), FIELD(m_iScheduleIndex), FIELD(m_afConditions),
+              POSITION_FIELD(m_vecMoveGoal), FIELD(m_movementActivity),
               POSITION_FIELD(m_vecLastPosition), FIELD(m_iHintNode), FIELD(m_afMemory),
               FIELD(m_iMaxHealth), POSITION_FIELD(m_vecEnemyLKP), FIELD(m_cAmmoLoaded),
               FIELD(m_afCapability), TIME_FIELD(m_flNextAttack), FIELD(m_bitsDamageType),
@@ -272,7 +276,8 @@ class CBaseMonster : public CBaseToggle {
               FIELD(m_HackedGunPos), FIELD(m_scriptState), FIELD(m_pCine));
 };
 
-// Module-wide: the inflictor of the killing blow, set only while Killed runs.
+// Module-wide: the inflictor of the killing blow while Killed runs; null at any other time. The
+// damage entry of monsters owns it.
 extern EntityVars* LastKillInflictor;
 
 // A random point of the target's box, shrunk by the margin, that the looker's eye can see.

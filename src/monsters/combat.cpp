@@ -1,10 +1,8 @@
 // Damage to monsters: trace hits by hit group, the damage entry, healing and death.
-#include "monsters/base_monster.h"
 #include "monsters/combat.h"
+#include "monsters/base_monster.h"
 #include "monsters/damage_links.h"
 #include "monsters/rules_links.h"
-
-EntityVars* LastKillInflictor = nullptr;
 
 namespace {
 
@@ -47,6 +45,8 @@ float HitGroupScale(int hit_group) {
 
 }  // namespace
 
+EntityVars* LastKillInflictor = nullptr;
+
 void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3 direction,
                                TraceResult* trace, int damage_type) {
   if (m_pVars->takedamage == DAMAGE_NO) return;
@@ -77,8 +77,8 @@ void CBaseEntity::BleedAlongTrace(float damage, Vec3 direction, TraceResult* tra
     spray.y += g_engine.RandomFloat(-noise, noise);
     spray.z += g_engine.RandomFloat(-noise, noise);
     TraceResult behind;
-    UTIL_TraceLine(trace->end_pos, trace->end_pos + spray * kBleedReach, kTraceIgnoreMonsters, Slot(),
-                   &behind);
+    UTIL_TraceLine(trace->end_pos, trace->end_pos + spray * kBleedReach, kTraceIgnoreMonsters,
+                   Slot(), &behind);
     if (behind.fraction != 1.0f) UTIL_BloodDecalAtTraceEnd(behind, colour);
   }
 }

@@ -22,7 +22,7 @@ constexpr int DMG_ENERGYBEAM = 0x400;
 constexpr int DMG_NEVERGIB = 0x1000;
 constexpr int DMG_ALWAYSGIB = 0x2000;
 constexpr int DMG_MORTAR = 0x800000;
-constexpr int kCorpseDamageMask = 0x2e1;  // crush, fall, blast, club, sonic
+constexpr int kCorpseDamageMask = 0x2e1;       // crush, fall, blast, club, sonic
 constexpr int kBleedingDamageMask = 0x8000c7;  // crush, bullet, slash, blast, club, mortar
 constexpr int kNonTimeBasedDamageMask = 0x3fff;
 

@@ -46,8 +46,8 @@ bool CBaseMonster::ShouldFadeOnDeath() {
 
 bool CBaseMonster::GibsAsHuman() {
   int klass = RelationshipClass();
-  return klass == CLASS_PLAYER || klass == CLASS_HUMAN_PASSIVE ||
-         klass == CLASS_HUMAN_MILITARY || klass == CLASS_PLAYER_ALLY;
+  return klass == CLASS_PLAYER || klass == CLASS_HUMAN_PASSIVE || klass == CLASS_HUMAN_MILITARY ||
+         klass == CLASS_PLAYER_ALLY;
 }
 
 bool CBaseMonster::GibsAsAlien() {
@@ -171,8 +171,8 @@ bool CBaseMonster::IsFlatCorpseBox() {
   constexpr float kDrop = 100;
   float half_x = m_pVars->size.x / 2;
   float half_y = m_pVars->size.y / 2;
-  const Vec3 corners[4] = {{half_x, half_y, 0}, {-half_x, -half_y, 0}, {-half_x, half_y, 0},
-                           {half_x, -half_y, 0}};
+  const Vec3 corners[4] = {
+      {half_x, half_y, 0}, {-half_x, -half_y, 0}, {-half_x, half_y, 0}, {half_x, -half_y, 0}};
   float previous = 0;
   for (int i = 0; i < 4; ++i) {
     Vec3 start = m_pVars->origin + corners[i];

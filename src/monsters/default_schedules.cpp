@@ -1,8 +1,8 @@
 // The default schedules that every monster falls back to.
+#include <iterator>
 #include "monsters/monster_types.h"
 #include "monsters/schedule.h"
 #include "monsters/sound_list.h"
-#include <iterator>
 
 #include "entity/text_compare.h"
 
@@ -10,18 +10,21 @@ namespace {
 
 constexpr int kNoSounds = 0;
 
-constexpr Task kIdleStand[] = {{TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_WAIT, 5}};
+constexpr Task kIdleStand[] = {
+    {TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_WAIT, 5}};
 constexpr Task kIdleWalk[] = {{TASK_WALK_PATH, 9999}, {TASK_WAIT_FOR_MOVEMENT, 0}};
 constexpr Task kAmbush[] = {
     {TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_WAIT_INDEFINITE, 0}};
 constexpr Task kActiveIdle[] = {
-    {TASK_FIND_HINTNODE, 0},    {TASK_GET_PATH_TO_HINTNODE, 0}, {TASK_STORE_LASTPOSITION, 0},
-    {TASK_WALK_PATH, 0},        {TASK_WAIT_FOR_MOVEMENT, 0},    {TASK_FACE_HINTNODE, 0},
-    {TASK_PLAY_ACTIVE_IDLE, 0}, {TASK_GET_PATH_TO_LASTPOSITION, 0}, {TASK_WALK_PATH, 0},
-    {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_CLEAR_LASTPOSITION, 0},  {TASK_CLEAR_HINTNODE, 0},
+    {TASK_FIND_HINTNODE, 0},     {TASK_GET_PATH_TO_HINTNODE, 0},     {TASK_STORE_LASTPOSITION, 0},
+    {TASK_WALK_PATH, 0},         {TASK_WAIT_FOR_MOVEMENT, 0},        {TASK_FACE_HINTNODE, 0},
+    {TASK_PLAY_ACTIVE_IDLE, 0},  {TASK_GET_PATH_TO_LASTPOSITION, 0}, {TASK_WALK_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_CLEAR_LASTPOSITION, 0},       {TASK_CLEAR_HINTNODE, 0},
 };
-constexpr Task kWakeAngry[] = {{TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE},
-                               {TASK_SOUND_ALERT, 0}, {TASK_FACE_IDEAL, 0}};
+constexpr Task kWakeAngry[] = {{TASK_STOP_MOVING, 0},
+                               {TASK_SET_ACTIVITY, ACT_IDLE},
+                               {TASK_SOUND_ALERT, 0},
+                               {TASK_FACE_IDEAL, 0}};
 constexpr Task kAlertFace[] = {
     {TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_FACE_IDEAL, 0}};
 constexpr Task kAlertSmallFlinch[] = {{TASK_STOP_MOVING, 0},
@@ -33,12 +36,18 @@ constexpr Task kAlertStand[] = {{TASK_STOP_MOVING, 0},
                                 {TASK_WAIT, 20},
                                 {TASK_SET_IDEAL_STATE, MONSTERSTATE_IDLE}};
 constexpr Task kInvestigateSound[] = {
-    {TASK_STOP_MOVING, 0},        {TASK_STORE_LASTPOSITION, 0},
-    {TASK_GET_PATH_TO_BESTSOUND, 0}, {TASK_FACE_IDEAL, 0},
-    {TASK_WALK_PATH, 0},          {TASK_WAIT_FOR_MOVEMENT, 0},
-    {TASK_PLAY_SEQUENCE, ACT_IDLE}, {TASK_WAIT, 10},
-    {TASK_GET_PATH_TO_LASTPOSITION, 0}, {TASK_WALK_PATH, 0},
-    {TASK_WAIT_FOR_MOVEMENT, 0},  {TASK_CLEAR_LASTPOSITION, 0},
+    {TASK_STOP_MOVING, 0},
+    {TASK_STORE_LASTPOSITION, 0},
+    {TASK_GET_PATH_TO_BESTSOUND, 0},
+    {TASK_FACE_IDEAL, 0},
+    {TASK_WALK_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0},
+    {TASK_PLAY_SEQUENCE, ACT_IDLE},
+    {TASK_WAIT, 10},
+    {TASK_GET_PATH_TO_LASTPOSITION, 0},
+    {TASK_WALK_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0},
+    {TASK_CLEAR_LASTPOSITION, 0},
 };
 constexpr Task kCombatStand[] = {
     {TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_WAIT_INDEFINITE, 0}};
@@ -66,10 +75,14 @@ constexpr Task kChaseEnemy[] = {{TASK_SET_FAIL_SCHEDULE, SCHED_CHASE_ENEMY_FAILE
                                 {TASK_WAIT_FOR_MOVEMENT, 0}};
 // Hides from the enemy, then looks out again.
 constexpr Task kTakeCoverFromEnemyThenFace[] = {
-    {TASK_STOP_MOVING, 0},         {TASK_WAIT, 0.2f},
-    {TASK_FIND_COVER_FROM_ENEMY, 0}, {TASK_RUN_PATH, 0},
-    {TASK_WAIT_FOR_MOVEMENT, 0},   {TASK_REMEMBER, MEMORY_IN_COVER},
-    {TASK_FACE_ENEMY, 0},          {TASK_WAIT, 1},
+    {TASK_STOP_MOVING, 0},
+    {TASK_WAIT, 0.2f},
+    {TASK_FIND_COVER_FROM_ENEMY, 0},
+    {TASK_RUN_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0},
+    {TASK_REMEMBER, MEMORY_IN_COVER},
+    {TASK_FACE_ENEMY, 0},
+    {TASK_WAIT, 1},
 };
 constexpr Task kSmallFlinch[] = {
     {TASK_REMEMBER, MEMORY_FLINCHED}, {TASK_STOP_MOVING, 0}, {TASK_SMALL_FLINCH, 0}};
@@ -86,39 +99,31 @@ constexpr Task kBarnacleChomp[] = {{TASK_STOP_MOVING, 0},
                                    {TASK_WAIT_INDEFINITE, 0}};
 constexpr Task kError[] = {{TASK_STOP_MOVING, 0}, {TASK_WAIT_INDEFINITE, 0}};
 constexpr Task kWalkToScript[] = {
-    {TASK_WALK_TO_TARGET, 1}, {TASK_WAIT_FOR_MOVEMENT, 0},
-    {TASK_PLANT_ON_SCRIPT, 0},  {TASK_FACE_SCRIPT, 0},
-    {TASK_FACE_IDEAL, 0},       {TASK_ENABLE_SCRIPT, 0},
-    {TASK_WAIT_FOR_SCRIPT, 0},  {TASK_PLAY_SCRIPT, 0},
+    {TASK_WALK_TO_TARGET, 1},  {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_PLANT_ON_SCRIPT, 0},
+    {TASK_FACE_SCRIPT, 0},     {TASK_FACE_IDEAL, 0},        {TASK_ENABLE_SCRIPT, 0},
+    {TASK_WAIT_FOR_SCRIPT, 0}, {TASK_PLAY_SCRIPT, 0},
 };
 constexpr Task kRunToScript[] = {
-    {TASK_RUN_TO_TARGET, 1}, {TASK_WAIT_FOR_MOVEMENT, 0},
-    {TASK_PLANT_ON_SCRIPT, 0}, {TASK_FACE_SCRIPT, 0},
-    {TASK_FACE_IDEAL, 0},      {TASK_ENABLE_SCRIPT, 0},
+    {TASK_RUN_TO_TARGET, 1},   {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_PLANT_ON_SCRIPT, 0},
+    {TASK_FACE_SCRIPT, 0},     {TASK_FACE_IDEAL, 0},        {TASK_ENABLE_SCRIPT, 0},
     {TASK_WAIT_FOR_SCRIPT, 0}, {TASK_PLAY_SCRIPT, 0},
 };
 constexpr Task kWaitForScript[] = {
     {TASK_STOP_MOVING, 0}, {TASK_WAIT_FOR_SCRIPT, 0}, {TASK_PLAY_SCRIPT, 0}};
-constexpr Task kFaceScript[] = {{TASK_STOP_MOVING, 0}, {TASK_FACE_SCRIPT, 0},
-                                {TASK_FACE_IDEAL, 0},  {TASK_WAIT_FOR_SCRIPT, 0},
+constexpr Task kFaceScript[] = {{TASK_STOP_MOVING, 0},
+                                {TASK_FACE_SCRIPT, 0},
+                                {TASK_FACE_IDEAL, 0},
+                                {TASK_WAIT_FOR_SCRIPT, 0},
                                 {TASK_PLAY_SCRIPT, 0}};
 constexpr Task kCower[] = {{TASK_STOP_MOVING, 0}, {TASK_PLAY_SEQUENCE, ACT_COWER}};
-constexpr Task kTakeCoverFromOrigin[] = {{TASK_STOP_MOVING, 0},
-                                         {TASK_FIND_COVER_FROM_ORIGIN, 0},
-                                         {TASK_RUN_PATH, 0},
-                                         {TASK_WAIT_FOR_MOVEMENT, 0},
-                                         {TASK_REMEMBER, MEMORY_IN_COVER},
-                                         {TASK_TURN_LEFT, 179}};
-constexpr Task kTakeCoverFromBestSound[] = {{TASK_STOP_MOVING, 0},
-                                            {TASK_FIND_COVER_FROM_BEST_SOUND, 0},
-                                            {TASK_RUN_PATH, 0},
-                                            {TASK_WAIT_FOR_MOVEMENT, 0},
-                                            {TASK_REMEMBER, MEMORY_IN_COVER},
-                                            {TASK_TURN_LEFT, 179}};
-constexpr Task kFail[] = {{TASK_STOP_MOVING, 0},
-                          {TASK_SET_ACTIVITY, ACT_IDLE},
-                          {TASK_WAIT, 2},
-                          {TASK_WAIT_PVS, 0}};
+constexpr Task kTakeCoverFromOrigin[] = {
+    {TASK_STOP_MOVING, 0},       {TASK_FIND_COVER_FROM_ORIGIN, 0}, {TASK_RUN_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_REMEMBER, MEMORY_IN_COVER}, {TASK_TURN_LEFT, 179}};
+constexpr Task kTakeCoverFromBestSound[] = {
+    {TASK_STOP_MOVING, 0},       {TASK_FIND_COVER_FROM_BEST_SOUND, 0}, {TASK_RUN_PATH, 0},
+    {TASK_WAIT_FOR_MOVEMENT, 0}, {TASK_REMEMBER, MEMORY_IN_COVER},     {TASK_TURN_LEFT, 179}};
+constexpr Task kFail[] = {
+    {TASK_STOP_MOVING, 0}, {TASK_SET_ACTIVITY, ACT_IDLE}, {TASK_WAIT, 2}, {TASK_WAIT_PVS, 0}};
 
 constexpr int kIdleInterrupts = COND_SEES_FEARED | COND_FOOD_SMELLED | COND_DAMAGED |
                                 COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_HEAR_SOUND |
@@ -136,27 +141,25 @@ constexpr Schedule kDefaultSchedules[] = {
                      COND_HEAR_SOUND | COND_SMELL_NOTICED | COND_SPECIAL1,
                  bits_SOUND_COMBAT | bits_SOUND_CARCASS | bits_SOUND_MEAT | bits_SOUND_GARBAGE),
     MakeSchedule("Ambush", kAmbush,
-                 COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_SPECIAL1,
-                 kNoSounds),
-    MakeSchedule("Active Idle", kActiveIdle,
-                 COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_HEAR_SOUND |
-                     COND_SPECIAL1,
-                 bits_SOUND_COMBAT | bits_SOUND_WORLD | bits_SOUND_PLAYER | bits_SOUND_DANGER),
+                 COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_SPECIAL1, kNoSounds),
+    MakeSchedule(
+        "Active Idle", kActiveIdle,
+        COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_HEAR_SOUND | COND_SPECIAL1,
+        bits_SOUND_COMBAT | bits_SOUND_WORLD | bits_SOUND_PLAYER | bits_SOUND_DANGER),
     MakeSchedule("Wake Angry", kWakeAngry, 0, kNoSounds),
-    MakeSchedule("Alert Face", kAlertFace,
-                 COND_SEES_FEARED | COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED |
-                     COND_SPECIAL1,
-                 kNoSounds),
+    MakeSchedule(
+        "Alert Face", kAlertFace,
+        COND_SEES_FEARED | COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_SPECIAL1,
+        kNoSounds),
     MakeSchedule("Alert Small Flinch", kAlertSmallFlinch, 0, kNoSounds),
-    MakeSchedule("Alert Stand", kAlertStand, kIdleInterrupts | COND_ENEMY_IN_SIGHT,
-                 bits_SOUND_ALL),
-    MakeSchedule("InvestigateSound", kInvestigateSound,
-                 COND_SEES_FEARED | COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED |
-                     COND_HEAR_SOUND,
-                 bits_SOUND_DANGER),
+    MakeSchedule("Alert Stand", kAlertStand, kIdleInterrupts | COND_ENEMY_IN_SIGHT, bits_SOUND_ALL),
+    MakeSchedule(
+        "InvestigateSound", kInvestigateSound,
+        COND_SEES_FEARED | COND_DAMAGED | COND_BADLY_DAMAGED | COND_ENEMY_CHANGED | COND_HEAR_SOUND,
+        bits_SOUND_DANGER),
     MakeSchedule("Combat Stand", kCombatStand,
-                 COND_DAMAGED | COND_BADLY_DAMAGED | kAttackReadyConditions |
-                     COND_ENEMY_CHANGED | COND_ENEMY_KILLED,
+                 COND_DAMAGED | COND_BADLY_DAMAGED | kAttackReadyConditions | COND_ENEMY_CHANGED |
+                     COND_ENEMY_KILLED,
                  kNoSounds),
     MakeSchedule("Combat Face", kCombatFace,
                  kAttackReadyConditions | COND_ENEMY_CHANGED | COND_ENEMY_KILLED, kNoSounds),
@@ -174,12 +177,10 @@ constexpr Schedule kDefaultSchedules[] = {
     MakeSchedule("Special Attack1", kSpecialAttack1, kRangedInterrupts, bits_SOUND_DANGER),
     MakeSchedule("Special Attack2", kSpecialAttack2, kRangedInterrupts, bits_SOUND_DANGER),
     MakeSchedule("Chase Enemy", kChaseEnemy,
-                 kAttackReadyConditions | COND_ENEMY_CHANGED | COND_HEAR_SOUND |
-                     COND_TASK_FAILURE,
+                 kAttackReadyConditions | COND_ENEMY_CHANGED | COND_HEAR_SOUND | COND_TASK_FAILURE,
                  bits_SOUND_DANGER),
     MakeSchedule("tlChaseEnemyFailed", kTakeCoverFromEnemyThenFace,
-                 kAttackReadyConditions | COND_ENEMY_CHANGED | COND_HEAR_SOUND,
-                 bits_SOUND_DANGER),
+                 kAttackReadyConditions | COND_ENEMY_CHANGED | COND_HEAR_SOUND, bits_SOUND_DANGER),
     MakeSchedule("Small Flinch", kSmallFlinch, 0, kNoSounds),
     MakeSchedule("Die", kDie, 0, kNoSounds),
     MakeSchedule("Victory Dance", kVictoryDance, 0, kNoSounds),
@@ -192,8 +193,7 @@ constexpr Schedule kDefaultSchedules[] = {
     MakeSchedule("FaceScript", kFaceScript, kScriptInterrupts, kNoSounds),
     MakeSchedule("Cower", kCower, 0, kNoSounds),
     MakeSchedule("TakeCoverFromOrigin", kTakeCoverFromOrigin, COND_ENEMY_CHANGED, kNoSounds),
-    MakeSchedule("TakeCoverFromBestSound", kTakeCoverFromBestSound, COND_ENEMY_CHANGED,
-                 kNoSounds),
+    MakeSchedule("TakeCoverFromBestSound", kTakeCoverFromBestSound, COND_ENEMY_CHANGED, kNoSounds),
     MakeSchedule("tlTakeCoverFromEnemy", kTakeCoverFromEnemyThenFace, COND_ENEMY_CHANGED,
                  kNoSounds),
     MakeSchedule("Fail", kFail, kAttackReadyConditions, kNoSounds),

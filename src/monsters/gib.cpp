@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "entity/factory.h"
-#include "monsters/material_links.h"
-#include "monsters/monster_types.h"
 #include "entity/base_toggle.h"
+#include "entity/factory.h"
 #include "entity/sentences.h"
 #include "entity/sound.h"
 #include "entity/util.h"
+#include "monsters/material_links.h"
+#include "monsters/monster_types.h"
 #include "monsters/sound_list.h"
 
 namespace {
@@ -50,9 +50,7 @@ void ScaleByVictimHealth(CGib* gib, CBaseEntity* victim) {
   }
 }
 
-Vec3 RandomSpin() {
-  return {g_engine.RandomFloat(100, 200), g_engine.RandomFloat(100, 300), 0};
-}
+Vec3 RandomSpin() { return {g_engine.RandomFloat(100, 200), g_engine.RandomFloat(100, 300), 0}; }
 
 }  // namespace
 

@@ -26,6 +26,8 @@ int HullIndex(CBaseMonster* monster);
 int FindNearestNode(Vec3 position, CBaseMonster* monster);
 // The nodes of the shortest path, at most the limit of them; the count, 0 for none.
 int FindShortestPath(int* path, int limit, int start, int end, int hull, int capabilities);
+// The length of the shortest route between two nodes.
+float RouteLength(int start, int end, int hull, int capabilities);
 // The next node from start toward end; start itself when end cannot be reached.
 int NextNodeInRoute(int start, int end, int hull, int capabilities);
 // The link between two nodes, or -1.

@@ -41,8 +41,7 @@ void CBaseMonster::SetActivity(int activity) {
 void CBaseMonster::SetSequenceByName(const char* name) {
   int sequence = SequenceByName(name);
   if (sequence == kNoSequence) {
-    g_engine.ConsoleMessage(kConsoleDeveloper, "%s has no sequence named:%s\n", ClassName(),
-                            name);
+    g_engine.ConsoleMessage(kConsoleDeveloper, "%s has no sequence named:%s\n", ClassName(), name);
     m_pVars->sequence = 0;
     return;
   }

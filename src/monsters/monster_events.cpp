@@ -40,8 +40,8 @@ enum AITriggerCondition : int {
   AITRIGGER_SEEPLAYER_NOT_IN_COMBAT = 11,
 };
 
-constexpr const char* kStateNames[] = {"None",  "Idle",  "Combat",   "Alert",
-                                       "Hunt",  "Prone", "Scripted", "Dead"};
+constexpr const char* kStateNames[] = {"None", "Idle",  "Combat",   "Alert",
+                                       "Hunt", "Prone", "Scripted", "Dead"};
 
 }  // namespace
 
@@ -167,9 +167,11 @@ void CBaseMonster::PrintAIState() {
   if (m_MonsterState >= 0 && m_MonsterState <= MONSTERSTATE_PLAYDEAD) {
     g_engine.ConsoleMessage(kConsoleNotice, "State: %s, ", kStateNames[m_MonsterState]);
   }
-  if (const char* activity = ActivityName(m_Activity)) g_engine.ConsoleMessage(kConsoleNotice, "Activity %s, ", activity);
+  if (const char* activity = ActivityName(m_Activity))
+    g_engine.ConsoleMessage(kConsoleNotice, "Activity %s, ", activity);
   if (m_pCurrentSchedule) {
-    g_engine.ConsoleMessage(kConsoleNotice, "Schedule %s, ", m_pCurrentSchedule->name ? m_pCurrentSchedule->name : "Unknown");
+    g_engine.ConsoleMessage(kConsoleNotice, "Schedule %s, ",
+                            m_pCurrentSchedule->name ? m_pCurrentSchedule->name : "Unknown");
     if (const Task* task = CurrentTask()) {
       g_engine.ConsoleMessage(kConsoleNotice, "Task %d (#%d), ", task->number, m_iScheduleIndex);
     }
@@ -184,7 +186,8 @@ void CBaseMonster::PrintAIState() {
   if (IsMoving()) {
     g_engine.ConsoleMessage(kConsoleNotice, "%s", " Moving ");
     if (m_flMoveWaitFinished > g_globals->time) {
-      g_engine.ConsoleMessage(kConsoleNotice, ": Stopped for %.2f. ", double(m_flMoveWaitFinished - g_globals->time));
+      g_engine.ConsoleMessage(kConsoleNotice, ": Stopped for %.2f. ",
+                              double(m_flMoveWaitFinished - g_globals->time));
     } else if (m_IdealActivity == StoppedActivity()) {
       g_engine.ConsoleMessage(kConsoleNotice, "%s", ": In stopped anim. ");
     }
@@ -196,8 +199,11 @@ void CBaseMonster::PrintAIState() {
     g_engine.ConsoleMessage(kConsoleNotice, "%s", "Leader.");
   }
   g_engine.ConsoleMessage(kConsoleNotice, "%s", "\n");
-  g_engine.ConsoleMessage(kConsoleNotice, "Yaw speed:%3.1f,Health: %3.1f\n", double(m_pVars->yaw_speed), double(m_pVars->health));
-  if (HasSpawnFlag(SF_MONSTER_PRISONER)) g_engine.ConsoleMessage(kConsoleNotice, "%s", " PRISONER! ");
-  if (HasSpawnFlag(SF_MONSTER_PREDISASTER)) g_engine.ConsoleMessage(kConsoleNotice, "%s", " Pre-Disaster! ");
+  g_engine.ConsoleMessage(kConsoleNotice, "Yaw speed:%3.1f,Health: %3.1f\n",
+                          double(m_pVars->yaw_speed), double(m_pVars->health));
+  if (HasSpawnFlag(SF_MONSTER_PRISONER))
+    g_engine.ConsoleMessage(kConsoleNotice, "%s", " PRISONER! ");
+  if (HasSpawnFlag(SF_MONSTER_PREDISASTER))
+    g_engine.ConsoleMessage(kConsoleNotice, "%s", " Pre-Disaster! ");
   g_engine.ConsoleMessage(kConsoleNotice, "%s", "\n");
 }

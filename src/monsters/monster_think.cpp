@@ -151,8 +151,8 @@ void CBaseMonster::MonsterThink() {
   if (m_MonsterState != MONSTERSTATE_SCRIPT && m_MonsterState != MONSTERSTATE_DEAD &&
       m_Activity == ACT_IDLE && m_fSequenceFinished) {
     // Fidgets return to the subtle idle.
-    int sequence = m_fSequenceLoops ? SequenceForActivity(ACT_IDLE)
-                                    : HeaviestSequenceForActivity(ACT_IDLE);
+    int sequence =
+        m_fSequenceLoops ? SequenceForActivity(ACT_IDLE) : HeaviestSequenceForActivity(ACT_IDLE);
     if (sequence != kNoSequence) {
       m_pVars->sequence = sequence;
       ReloadSequenceInfo();

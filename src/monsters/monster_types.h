@@ -204,7 +204,7 @@ constexpr int WAYPOINT_LAST = 0x80;
 constexpr int WAYPOINT_DONT_SIMPLIFY = 0x100;
 
 // Results of CBaseMonster::TestLocalMove.
-constexpr int LOCALMOVE_INVALID = 0;           // blocked; a detour may help
+constexpr int LOCALMOVE_INVALID = 0;                   // blocked; a detour may help
 constexpr int LOCALMOVE_INVALID_DONT_TRIANGULATE = 1;  // blocked in height: use the graph
 constexpr int LOCALMOVE_VALID = 2;
 

@@ -8,10 +8,10 @@ namespace {
 
 constexpr float kLookAhead = 200;
 constexpr float kMoveStep = 16;
-constexpr float kBlockerWaitGap = 3;   // seconds since the last wait before waiting again
-constexpr float kRetryWindow = 0.2f;   // a second failure this soon gives up
+constexpr float kBlockerWaitGap = 3;  // seconds since the last wait before waiting again
+constexpr float kRetryWindow = 0.2f;  // a second failure this soon gives up
 constexpr float kRetryPause = 0.1f;
-constexpr float kArrivalTime = 0.2f;   // seconds of travel from the last waypoint
+constexpr float kArrivalTime = 0.2f;  // seconds of travel from the last waypoint
 constexpr int kStepNormal = 0;
 
 }  // namespace

@@ -9,9 +9,9 @@ bool RulesAllowMonsters() { return true; }
 
 float SkillValue(CombatSkill setting) {
   static constexpr const char* kNames[] = {
-      "sk_monster_head",    "sk_monster_chest",    "sk_monster_stomach", "sk_monster_arm",
-      "sk_monster_leg",     "sk_plr_9mm_bullet",   "sk_plr_9mmAR_bullet", "sk_plr_357_bullet",
-      "sk_plr_buckshot",    "sk_9mm_bullet",       "sk_9mmAR_bullet",    "sk_12mm_bullet",
+      "sk_monster_head", "sk_monster_chest",  "sk_monster_stomach",  "sk_monster_arm",
+      "sk_monster_leg",  "sk_plr_9mm_bullet", "sk_plr_9mmAR_bullet", "sk_plr_357_bullet",
+      "sk_plr_buckshot", "sk_9mm_bullet",     "sk_9mmAR_bullet",     "sk_12mm_bullet",
   };
   int level = int(g_engine.CvarFloat("skill"));
   if (level < 1) level = 1;

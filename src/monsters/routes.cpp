@@ -66,34 +66,28 @@ bool CBaseMonster::RouteRefresh() {
   }
 }
 
-bool CBaseMonster::MoveToTarget(int activity, float wait_time) {
+bool CBaseMonster::MoveToGoal(int kind, int activity, float wait_time, const Vec3* location) {
   m_movementActivity = activity;
   m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_TARGETENT;
+  m_iMoveGoalKind = kind;
+  if (location) m_vecMoveGoal = *location;
   return RouteRefresh();
+}
+
+bool CBaseMonster::MoveToTarget(int activity, float wait_time) {
+  return MoveToGoal(MOVEGOAL_TARGETENT, activity, wait_time, nullptr);
 }
 
 bool CBaseMonster::MoveToLocation(int activity, float wait_time, Vec3 location) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_LOCATION;
-  m_vecMoveGoal = location;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_LOCATION, activity, wait_time, &location);
 }
 
 bool CBaseMonster::MoveToEnemy(int activity, float wait_time) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_ENEMY;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_ENEMY, activity, wait_time, nullptr);
 }
 
 bool CBaseMonster::MoveToNode(int activity, float wait_time, Vec3 position) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_NODE;
-  m_vecMoveGoal = position;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_NODE, activity, wait_time, &position);
 }
 
 bool CBaseMonster::BuildRoute(Vec3 location, int type_bits, CBaseEntity* target) {
@@ -166,8 +160,8 @@ int CBaseMonster::TestLocalMove(Vec3 start, Vec3 end, CBaseEntity* target, float
   }
   bool level = std::fabs(end.z - m_pVars->origin.z) <= kMaxStepHeight;
   bool target_in_air = target && !(target->m_pVars->flags & FL_ONGROUND);
-  int result = (flies || target_in_air || level) ? LOCALMOVE_VALID
-                                                 : LOCALMOVE_INVALID_DONT_TRIANGULATE;
+  int result =
+      (flies || target_in_air || level) ? LOCALMOVE_VALID : LOCALMOVE_INVALID_DONT_TRIANGULATE;
   UTIL_SetOrigin(m_pVars, saved);
   return result;
 }
@@ -223,7 +217,8 @@ bool CBaseMonster::RouteAroundObstacle(Vec3 /*start*/, Vec3 end, float distance,
 }
 
 void CBaseMonster::InsertWaypoint(Vec3 location, int type_bits) {
-  int type = type_bits | (m_aWaypoints[m_iWaypoint].type & ~(WAYPOINT_LAST | WAYPOINT_DONT_SIMPLIFY));
+  int type =
+      type_bits | (m_aWaypoints[m_iWaypoint].type & ~(WAYPOINT_LAST | WAYPOINT_DONT_SIMPLIFY));
   for (int i = kRouteSize - 1; i > m_iWaypoint; --i) m_aWaypoints[i] = m_aWaypoints[i - 1];
   m_aWaypoints[m_iWaypoint] = {location, type};
 }

@@ -13,8 +13,7 @@ constexpr int kActiveIdleChance = 15;
 
 }  // namespace
 
-const Schedule* CBaseMonster::FindScheduleInList(const char* name,
-                                                 std::span<const Schedule> list) {
+const Schedule* CBaseMonster::FindScheduleInList(const char* name, std::span<const Schedule> list) {
   if (!name) {
     g_engine.ConsoleMessage(kConsoleNotice, "%s set to unnamed schedule!\n", ClassName());
     return nullptr;
@@ -94,13 +93,12 @@ void CBaseMonster::DriveSchedule() {
 
     if (!IsScheduleValid() || m_MonsterState != m_IdealMonsterState) {
       OnScheduleChange();
-      bool entering_script = m_IdealMonsterState == MONSTERSTATE_SCRIPT &&
-                             m_MonsterState != MONSTERSTATE_SCRIPT;
+      bool entering_script =
+          m_IdealMonsterState == MONSTERSTATE_SCRIPT && m_MonsterState != MONSTERSTATE_SCRIPT;
       if (m_IdealMonsterState != MONSTERSTATE_DEAD && !entering_script) {
         bool reconsider =
             (m_afConditions && !HasConditions(COND_SCHEDULE_FINISHED)) ||
-            (m_pCurrentSchedule &&
-             (m_pCurrentSchedule->interrupt_mask & COND_SCHEDULE_FINISHED)) ||
+            (m_pCurrentSchedule && (m_pCurrentSchedule->interrupt_mask & COND_SCHEDULE_FINISHED)) ||
             (m_MonsterState == MONSTERSTATE_COMBAT && !m_hEnemy);
         if (reconsider) ComputeIdealState();
       }
@@ -228,8 +226,8 @@ const Schedule* CBaseMonster::GetScheduleOfType(int type) {
       }
     }
     default:
-      g_engine.ConsoleMessage(kConsoleNotice, "GetScheduleOfType()\nNo CASE for Schedule Type %d!\n",
-                              type);
+      g_engine.ConsoleMessage(kConsoleNotice,
+                              "GetScheduleOfType()\nNo CASE for Schedule Type %d!\n", type);
       return named("IdleStand");
   }
 }

@@ -45,8 +45,8 @@ int CBaseEntity::IsEntityVisible(CBaseEntity* entity) {
   if (entity->m_pVars->flags & FL_NOTARGET) return 0;
   if (WaterBlocksSight(m_pVars->waterlevel, entity->m_pVars->waterlevel)) return 0;
   TraceResult trace;
-  UTIL_TraceLineGlass(m_pVars->origin + m_pVars->view_ofs, entity->EyePosition(), kTraceIgnoreMonsters,
-                      kTraceIgnoreGlass, Slot(), &trace);
+  UTIL_TraceLineGlass(m_pVars->origin + m_pVars->view_ofs, entity->EyePosition(),
+                      kTraceIgnoreMonsters, kTraceIgnoreGlass, Slot(), &trace);
   return trace.fraction == 1.0f;
 }
 
@@ -58,8 +58,8 @@ void CBaseMonster::Look(int distance) {
 
   CBaseEntity* seen[kMaxSeen];
   Vec3 reach{float(distance), float(distance), float(distance)};
-  int count = UTIL_CollectEntitiesInBox(seen, m_pVars->origin - reach,
-                                        m_pVars->origin + reach, kCreatureFlags);
+  int count = UTIL_CollectEntitiesInBox(seen, m_pVars->origin - reach, m_pVars->origin + reach,
+                                        kCreatureFlags);
   int found = 0;
   for (int i = 0; i < count; ++i) {
     CBaseEntity* other = seen[i];
@@ -344,7 +344,8 @@ bool FindVisiblePointInBox(EntityVars* looker, EntityVars* target, Vec3* point, 
     Vec3 candidate{g_engine.RandomFloat(low.x, high.x), g_engine.RandomFloat(low.y, high.y),
                    g_engine.RandomFloat(low.z, high.z)};
     TraceResult trace;
-    UTIL_TraceLineGlass(eye, candidate, kTraceIgnoreMonsters, kTraceIgnoreGlass, SlotOf(looker), &trace);
+    UTIL_TraceLineGlass(eye, candidate, kTraceIgnoreMonsters, kTraceIgnoreGlass, SlotOf(looker),
+                        &trace);
     if (trace.fraction == 1.0f) {
       *point = candidate;
       return true;

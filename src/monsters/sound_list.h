@@ -16,7 +16,8 @@ constexpr int bits_SOUND_MEAT = 0x10;
 constexpr int bits_SOUND_DANGER = 0x20;
 constexpr int bits_SOUND_GARBAGE = 0x40;
 constexpr int bits_SOUND_ALL = 0x7f;
-constexpr int kSoundTypes = bits_SOUND_COMBAT | bits_SOUND_WORLD | bits_SOUND_PLAYER | bits_SOUND_DANGER;
+constexpr int kSoundTypes =
+    bits_SOUND_COMBAT | bits_SOUND_WORLD | bits_SOUND_PLAYER | bits_SOUND_DANGER;
 constexpr int kScentTypes = bits_SOUND_CARCASS | bits_SOUND_MEAT | bits_SOUND_GARBAGE;
 constexpr int kFoodTypes = bits_SOUND_CARCASS | bits_SOUND_MEAT;
 
@@ -40,8 +41,8 @@ class CSound {
 
   Vec3 m_vecPosition;
   std::int32_t m_iTypeBits = 0;
-  std::int32_t m_iRadius = 0;     // units within which it is heard
-  float m_flExpiry = 0;           // game time; -1 never
+  std::int32_t m_iRadius = 0;  // units within which it is heard
+  float m_flExpiry = 0;        // game time; -1 never
   std::int32_t m_iNextIndex = kSoundListEnd;
   std::int32_t m_iNextHeard = kSoundListEnd;  // next record of one monster's audible list
 };

@@ -18,7 +18,7 @@ constexpr float kFriendSearchStart = 10000000;
 constexpr float kNoTarget = 1000000;
 constexpr float kStareRange = 128;
 constexpr float kPushSpeed = 50;
-constexpr float kTalkGap = 2;        // seconds of quiet after any talker's sentence
+constexpr float kTalkGap = 2;  // seconds of quiet after any talker's sentence
 constexpr float kSmellCommentGap = 60;
 constexpr float kHeadFreeTurn = 45;  // degrees that the head covers before the body turns
 constexpr float kFacePlayerTolerance = 10;
@@ -98,8 +98,7 @@ void CTalkMonster::SetTalkTime(float duration) {
 
 bool CTalkMonster::IsTalking() const { return m_flStopTalkTime > g_globals->time; }
 
-void CTalkMonster::PlaySentence(const char* name, float duration, float volume,
-                                float attenuation) {
+void CTalkMonster::PlaySentence(const char* name, float duration, float volume, float attenuation) {
   if (!name || !*name) return;
   SetTalkTime(duration);
   if (name[0] == '!') {
@@ -111,8 +110,7 @@ void CTalkMonster::PlaySentence(const char* name, float duration, float volume,
 }
 
 void CTalkMonster::PlayScriptedSentence(const char* name, float duration, float volume,
-                                        float attenuation, bool concurrent,
-                                        CBaseEntity* listener) {
+                                        float attenuation, bool concurrent, CBaseEntity* listener) {
   if (!concurrent) SilenceFriends();
   ClearConditions(COND_PLAYER_PUSHES);
   m_useTime = g_globals->time + duration;
@@ -161,7 +159,7 @@ void CTalkMonster::IdleSpeak() {
       m_bitsSaid |= bit_saidDamageLight;
     }
     if (group >= 0) {
-      Speak(group, duration, 1, ATTN_IDLE);
+      Speak(group, Random(2.8f, 3.2f), 1, ATTN_IDLE);
       return;
     }
   }
@@ -340,8 +338,7 @@ void CTalkMonster::StopFollowing(bool clear_schedule) {
   if (m_hEnemy) m_IdealMonsterState = MONSTERSTATE_COMBAT;
 }
 
-void CTalkMonster::FollowerUse(CBaseEntity* /*activator*/, CBaseEntity* caller, USE_TYPE,
-                               float) {
+void CTalkMonster::FollowerUse(CBaseEntity* /*activator*/, CBaseEntity* caller, USE_TYPE, float) {
   if (m_useTime > g_globals->time || !caller || !caller->IsPlayer()) return;
   if (HasSpawnFlag(SF_TALKMONSTER_PREDISASTER)) {
     DeclineFollowing();

@@ -45,7 +45,8 @@ CBasePlayer* PlayerOfSlot(EntitySlot* slot) {
 
 CBasePlayer* ExistingPlayer(EntitySlot* slot) {
   CBaseEntity* entity = CBaseEntity::Instance(slot);
-  return entity && entity->IsPlayer() ? static_cast<CBasePlayer*>(entity) : nullptr;
+  // Only a real player object: test stand-ins may answer IsPlayer without being one.
+  return entity && entity->IsPlayer() ? dynamic_cast<CBasePlayer*>(entity) : nullptr;
 }
 
 void CBasePlayer::SetSizeForStance() {

@@ -25,8 +25,6 @@ class HostPhysicsTest : public HostFixture {
     return Spawn("host_probe", keys);
   }
   std::vector<std::string> Log() { return ProbeLog(); }
-  // The slot index as the probe's log writes it; the world's own entities come first.
-  std::string Id(const EntityVars& vars) const { return std::to_string(Index(vars)); }
 };
 
 TEST_F(HostPhysicsTest, ThinkClearsNextThinkFirstAndRunsAtItsTime) {
@@ -35,7 +33,8 @@ TEST_F(HostPhysicsTest, ThinkClearsNextThinkFirstAndRunsAtItsTime) {
   RunFor(0.2);
   EXPECT_TRUE(Log().empty());
   RunFor(0.1);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"think " + Id(probe) + " @1.25 next 0"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"think " + std::to_string(Index(probe)) + " @1.25 next 0"}));
   EXPECT_EQ(probe.nextthink, 0);
 }
 
@@ -52,7 +51,7 @@ TEST_F(HostPhysicsTest, PusherMovesOnItsOwnClockOnlyWhileAThinkIsPending) {
   EXPECT_NEAR(door.origin.x, 10, 1e-4);  // never past its think
   EXPECT_NEAR(door.ltime, 1.0, 1e-5);
   ASSERT_EQ(Log().size(), 1u);
-  EXPECT_EQ(Log()[0].rfind("think " + Id(door) + " ", 0), 0u);
+  EXPECT_EQ(Log()[0].rfind("think " + std::to_string(Index(door)) + " ", 0), 0u);
 }
 
 TEST_F(HostPhysicsTest, AlwaysThinkPusherThinksEveryFrameWhileAThinkIsPending) {
@@ -66,7 +65,9 @@ TEST_F(HostPhysicsTest, AlwaysThinkPusherThinksEveryFrameWhileAThinkIsPending) {
   always.flags |= 0x200000;
   RunFrames(3);
   ASSERT_EQ(Log().size(), 3u);
-  for (const std::string& line : Log()) EXPECT_EQ(line.rfind("think " + Id(always) + " ", 0), 0u);
+  for (const std::string& line : Log()) {
+    EXPECT_EQ(line.rfind("think " + std::to_string(Index(always)) + " ", 0), 0u);
+  }
 }
 
 TEST_F(HostPhysicsTest, TossedEntityFallsAndComesToRestOnTheFloor) {
@@ -101,18 +102,21 @@ TEST_F(HostPhysicsTest, FlyingEntitySkipsItsOwnerAndTouchesMoverFirst) {
   bolt.movetype = MOVETYPE_FLY;
   bolt.velocity = Vec3{500, 0, 0};
   RunFor(0.3);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"touch " + Id(bolt) + " " + Id(target),
-                                             "touch " + Id(target) + " " + Id(bolt)}));
+  std::string b = std::to_string(Index(bolt));
+  std::string t = std::to_string(Index(target));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"touch " + b + " " + t, "touch " + t + " " + b}));
   EXPECT_NEAR(bolt.origin.x, 84, 0.05);  // stopped at the target's face
 }
 
 TEST_F(HostPhysicsTest, OtherIsNotTouchedWhenTheMoverRemovedItself) {
   EntityVars& target = Probe({100, 0, 0});
   EntityVars& bolt = Probe({0, 0, 0}, {{"removeontouch", "1"}});
+  std::string expected =
+      "touch " + std::to_string(Index(bolt)) + " " + std::to_string(Index(target));
   bolt.movetype = MOVETYPE_FLYMISSILE;
   bolt.velocity = Vec3{500, 0, 0};
   RunFor(0.3);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"touch " + Id(bolt) + " " + Id(target)}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{expected}));
 }
 
 TEST_F(HostPhysicsTest, TriggersAreTouchedByWhatMovesIntoThem) {
@@ -237,19 +241,54 @@ TEST_F(HostPhysicsTest, MonsterMovesWalkOnTheFloorAndStopAtWallsAndLedges) {
 }
 
 TEST_F(HostPhysicsTest, SearchesRunInSlotOrderAndEndWithTheWorld) {
-  // Away from the origin, where the world's own entities rest.
-  EntityVars& a = Probe({0, 300, 0}, {{"targetname", "t"}});
-  Probe({500, 300, 0});
-  EntityVars& c = Probe({20, 300, 0}, {{"targetname", "t"}});
+  EntityVars& a = Probe({1000, 1000, 0}, {{"targetname", "t"}});
+  Probe({1500, 1000, 0});
+  EntityVars& c = Probe({1020, 1000, 0}, {{"targetname", "t"}});
   EntitySlot* found = g_engine.FindEntityByField(nullptr, "targetname", "t");
   EXPECT_EQ(found, a.containing_slot);
   found = g_engine.FindEntityByField(found, "targetname", "t");
   EXPECT_EQ(found, c.containing_slot);
   EXPECT_EQ(g_engine.FindEntityByField(found, "targetname", "t"), Host().SlotAt(0));
-  Vec3 centre{0, 300, 0};
+  Vec3 centre{1000, 1000, 0};
   found = g_engine.FindEntityInSphere(nullptr, &centre, 30);
   EXPECT_EQ(found, a.containing_slot);
   EXPECT_EQ(g_engine.FindEntityInSphere(found, &centre, 30), c.containing_slot);
+}
+
+TEST_F(HostPhysicsTest, RetouchRunsTheContactsAgain) {
+  EntityVars& trigger = Probe({0, 0, 0}, {{"solidtype", "1"}});
+  EntityVars& crate = Probe({0, 0, 0});
+  RunFrames(2);
+  EXPECT_TRUE(Log().empty());  // nothing moved
+  Globals().retouch_count += 1;
+  RunFrames(1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"touch " + std::to_string(Index(trigger)) + " " +
+                                             std::to_string(Index(crate))}));
+  EXPECT_EQ(Globals().retouch_count, 0);
+}
+
+TEST_F(HostPhysicsTest, AStandInInTheClientSlotIsTheVisibleClient) {
+  EntityVars& target = Probe({0, 0, 0});
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), Host().SlotAt(0));
+  EntityVars& player = SpawnInClientSlot("host_probe", {{"origin", "0 0 100"}});
+  player.health = 100;
+  EXPECT_EQ(Index(player), 1);
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), player.containing_slot);
+  Host().clients_visible = false;
+  EXPECT_EQ(g_engine.FindClientInVisibleSet(target.containing_slot), Host().SlotAt(0));
+  player.movetype = MOVETYPE_TOSS;
+  RunFrames(2);
+  EXPECT_LT(player.origin.z, 100);  // it moves like any entity
+  // Every entity with an object, linked through chain, ending with the world.
+  int count = 0;
+  for (EntitySlot* at = g_engine.EntitiesInVisibleSet(target.containing_slot);
+       at != Host().SlotAt(0); at = at->vars.chain) {
+    ++count;
+  }
+  int with_objects = 0;
+  for (EntitySlot* slot : Host().UsedSlots())
+    with_objects += slot->private_data && slot != Host().SlotAt(0);
+  EXPECT_EQ(count, with_objects);
 }
 
 class NullEndTest : public HostPhysicsTest {
@@ -262,7 +301,7 @@ class NullEndTest : public HostPhysicsTest {
 
 TEST_F(NullEndTest, SearchesCanEndWithNull) {
   EXPECT_EQ(g_engine.FindEntityByField(nullptr, "targetname", "none"), nullptr);
-  Vec3 centre{0, 300, 0};
+  Vec3 centre{1000, 1000, 0};
   EXPECT_EQ(g_engine.FindEntityInSphere(nullptr, &centre, 30), nullptr);
 }
 

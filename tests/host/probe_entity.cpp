@@ -14,13 +14,11 @@ std::vector<std::string>& ProbeLog() {
 namespace {
 
 std::string Line(const char* what, CBaseEntity* self, CBaseEntity* other = nullptr) {
-  // Appended rather than joined with +: the MinGW compiler warns falsely about the latter.
-  std::string line = what;
-  line += ' ';
-  line += std::to_string(self->EntityIndex());
+  char line[64];
   if (other) {
-    line += ' ';
-    line += std::to_string(other->EntityIndex());
+    std::snprintf(line, sizeof(line), "%s %d %d", what, self->EntityIndex(), other->EntityIndex());
+  } else {
+    std::snprintf(line, sizeof(line), "%s %d", what, self->EntityIndex());
   }
   return line;
 }

@@ -1,17 +1,27 @@
 #include "tests/support/host_fixture.h"
 
+#include <filesystem>
+
 namespace wf_test {
 
 #ifndef WF_MODULE_FILE
 #define WF_MODULE_FILE ""
 #endif
 
+std::string ModuleFile() {
+  std::filesystem::path built(WF_MODULE_FILE);
+  std::error_code ignored;
+  if (std::filesystem::exists(built, ignored)) return built.string();
+  return built.filename().string();
+}
+
 void HostFixture::SetUp() {
   host_ = std::make_unique<host::Host>(Options());
   bool loaded =
-      FromLibraryFile() ? host_->LoadModule(WF_MODULE_FILE) : host_->LoadModuleFromProgram();
+      FromLibraryFile() ? host_->LoadModule(ModuleFile()) : host_->LoadModuleFromProgram();
   ASSERT_TRUE(loaded) << host_->Error();
   host_->NewGame();
+  BeforeMap();
   StartMap();
 }
 
@@ -139,6 +149,18 @@ EntityVars* HostFixture::ConnectPlayer(const std::string& name) {
     return nullptr;
   }
   return &slot->vars;
+}
+
+EntityVars& HostFixture::SpawnInClientSlot(const std::string& class_name, const Keys& keys,
+                                           int index) {
+  EntitySlot* slot = host_->PutInClientSlot(index, class_name);
+  if (!slot) {
+    ADD_FAILURE() << "the module has no factory " << class_name;
+    return World();
+  }
+  for (const auto& [key, value] : keys) host_->SendKey(slot, key, value);
+  if (host_->Entries().HandleSpawn) host_->Entries().HandleSpawn(slot);
+  return slot->vars;
 }
 
 float HostFixture::Cvar(const std::string& name) {

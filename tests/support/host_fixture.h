@@ -24,6 +24,10 @@ namespace wf_test {
 using Keys = std::vector<std::pair<std::string, std::string>>;
 using host::Box;
 
+// The built module library: where the build put it, or, when the test runs elsewhere (the
+// Windows tests run in a machine of their own), the file of that name in the working folder.
+std::string ModuleFile();
+
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -33,6 +37,9 @@ class HostFixture : public ::testing::Test {
   virtual host::HostOptions Options() { return {}; }
   // Override to load the built module file instead of the objects linked into the test.
   virtual bool FromLibraryFile() { return false; }
+  // Override to set things before the map starts (variables such as "sv_cheats" that the world
+  // reads when it spawns, game files).
+  virtual void BeforeMap() {}
   // Override to start on a map of your own; the default is the world alone on map "test".
   virtual void StartMap();
 
@@ -81,6 +88,9 @@ class HostFixture : public ::testing::Test {
 
   // Players, once the module has the client entries.
   EntityVars* ConnectPlayer(const std::string& name = "player");
+  // Any entity in client slot 1 (or another), standing in for a player before there is one.
+  EntityVars& SpawnInClientSlot(const std::string& class_name, const Keys& keys = {},
+                                int index = 1);
   void ClientCommand(int index, const std::string& line) { host_->ClientCommand(index, line); }
 
   // Variables, random numbers.

@@ -3,8 +3,9 @@
 #include "entity/factory.h"
 #include "entity/sound.h"
 #include "entity/util.h"
+#include "monsters/combat.h"
+#include "monsters/sound_list.h"
 #include "player/items/damage_accumulator.h"
-#include "player/items/pending_combat.h"
 #include "player/items/player_item.h"
 #include "player/player_flags.h"
 #include "player/skill_data.h"
@@ -17,9 +18,7 @@ constexpr float kDefaultDamage = 100;
 constexpr float kRemoteChargeDamage = 200;
 constexpr float kBlastRadiusPerDamage = 2.5f;
 
-// AI sound types and the explosion's sounds.
-constexpr int kSoundCombat = 0x1;
-constexpr int kSoundDanger = 0x20;
+// The AI sounds of the explosion and the warnings.
 constexpr int kExplosionSoundVolume = 1024;
 constexpr float kExplosionSoundDuration = 3.0f;  // seconds
 constexpr int kWarningSoundVolume = 400;
@@ -89,7 +88,7 @@ void CGrenade::Explode(TraceResult* trace, int damage_bits) {
   g_engine.WriteByte(0);                             // flags
   g_engine.MessageEnd();
 
-  InsertSound(kSoundCombat, origin, kExplosionSoundVolume, kExplosionSoundDuration);
+  InsertSound(bits_SOUND_COMBAT, origin, kExplosionSoundVolume, kExplosionSoundDuration);
 
   // The thrower can be hurt by its own blast; one that is gone is no attacker.
   EntitySlot* owner = vars->owner;
@@ -150,7 +149,7 @@ void CGrenade::Detonate() {
 }
 
 void CGrenade::PreDetonate() {
-  InsertSound(kSoundDanger, m_pVars->origin, kWarningSoundVolume, 0.3f);
+  InsertSound(bits_SOUND_DANGER, m_pVars->origin, kWarningSoundVolume, 0.3f);
   SetThink<&CGrenade::Detonate>();
   m_pVars->nextthink = g_globals->time + 1;
 }
@@ -192,7 +191,7 @@ void CGrenade::BounceTouch(CBaseEntity* other) {
     Vec3 settling = vars->velocity;
     settling.z *= kSettleHeightScale;
     if (settling.Length() <= kSettledSpeed) {
-      InsertSound(kSoundDanger, vars->origin, int(vars->dmg * kBlastRadiusPerDamage), 0.3f);
+      InsertSound(bits_SOUND_DANGER, vars->origin, int(vars->dmg * kBlastRadiusPerDamage), 0.3f);
       m_fDangerSoundSent = 1;
     }
   }
@@ -232,7 +231,7 @@ void CGrenade::TumbleThink() {
   if (vars->dmgtime - 1 < now) {
     // Where the grenade will be when it goes off.
     Vec3 spot = vars->origin + vars->velocity * (vars->dmgtime - now);
-    InsertSound(kSoundDanger, spot, kWarningSoundVolume, 0.1f);
+    InsertSound(bits_SOUND_DANGER, spot, kWarningSoundVolume, 0.1f);
   }
   if (vars->dmgtime <= now) SetThink<&CGrenade::Detonate>();
   if (vars->waterlevel != 0) {
@@ -247,7 +246,7 @@ void CGrenade::DangerSoundThink() {
     return;
   }
   EntityVars* vars = m_pVars;
-  InsertSound(kSoundDanger, vars->origin + vars->velocity * 0.5f, int(vars->velocity.Length()),
+  InsertSound(bits_SOUND_DANGER, vars->origin + vars->velocity * 0.5f, int(vars->velocity.Length()),
               kDangerInterval);
   vars->nextthink = g_globals->time + kDangerInterval;
   if (vars->waterlevel != 0) vars->velocity *= 0.5f;

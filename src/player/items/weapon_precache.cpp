@@ -59,7 +59,8 @@ constexpr const char* kSharedSounds[] = {
 
 void UTIL_PrecacheOtherWeapon(const char* class_name) {
   EntitySlot* slot = g_engine.CreateNamedEntity(LiteralHandle(class_name));
-  CBaseEntity* entity = g_engine.OffsetOfEntity(slot) ? CBaseEntity::Instance(slot) : nullptr;
+  CBaseEntity* entity =
+      slot && g_engine.OffsetOfEntity(slot) != 0 ? CBaseEntity::Instance(slot) : nullptr;
   if (!entity) {
     g_engine.ConsoleMessage(kConsoleNotice, "NULL Ent in UTIL_PrecacheOtherWeapon\n");
     return;
