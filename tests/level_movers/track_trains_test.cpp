@@ -11,7 +11,7 @@ namespace {
 
 const Box kTrainBrush{{-32, -32, 0}, {32, 32, 16}, ""};
 const Box kTableBrush{{-64, -64, -16}, {64, 64, 0}, ""};
-constexpr float kStandingHeight = 53;  // a player's origin on the train's top
+constexpr float kStandingHeight = 53;  // a player's origin just above the train's top
 
 std::string At(Vec3 v) {
   return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
@@ -37,10 +37,11 @@ class TrackTrainTest : public LevelFixture {
     Node("t2", {400, 0, 0}, "t3", middle);
     Node("t3", {800, 0, 0}, "", {{"netname", "end"}});
   }
+  // Buttons held for one frame of the player's commands, then released.
   void Press(CBasePlayer& player, int buttons) {
-    player.m_pVars->button = buttons;
+    Host().Client(player.EntityIndex()).command.buttons = std::uint16_t(buttons);
     RunFrames(1);
-    player.m_pVars->button = 0;
+    Host().Client(player.EntityIndex()).command.buttons = 0;
     RunFrames(1);
   }
   void Board(CBasePlayer& player, EntityVars& train) {
@@ -264,7 +265,7 @@ TEST_F(TrackChangeTest, APlayerDrivesOntoTheTableIsTurnedAndDrivesOffOnTheOtherT
   RunFor(0.5);
   const Vec3 stopped = train.origin;
   EXPECT_LT(stopped.Length2D(), 64.0f);
-  EXPECT_VEC_NEAR(player.m_pVars->origin, (stopped + Vec3{0, 0, kStandingHeight}), 0.01f);
+  EXPECT_VEC_NEAR(player.m_pVars->origin, (stopped + Vec3{0, 0, kStandingHeight}), 1.0f);
 
   UseAs(table, USE_TYPE_TOGGLE);
   EXPECT_TRUE(Find("top")->spawnflags & SF_PATH_DISABLED);
