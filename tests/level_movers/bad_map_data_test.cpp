@@ -13,9 +13,13 @@ class BadMapDataTest : public LevelFixture {};
 
 TEST_F(BadMapDataTest, IndexesOutOfRangeChooseTheFallbackSounds) {
   CBasePlayer& player = Join("Ann");
-  EntityVars& door = Spawn("func_door", {{"movesnd", "99"}, {"stopsnd", "-4"}, {"locked_sound", "300"},
-                                         {"locked_sentence", "77"}, {"unlocked_sentence", "9"},
-                                         {"targetname", "d"}},
+  EntityVars& door = Spawn("func_door",
+                           {{"movesnd", "99"},
+                            {"stopsnd", "-4"},
+                            {"locked_sound", "300"},
+                            {"locked_sentence", "77"},
+                            {"unlocked_sentence", "9"},
+                            {"targetname", "d"}},
                            kBrush);
   EntityVars& button = Spawn("func_button", {{"sounds", "-5"}, {"locked_sound", "17"}}, kBrush);
   Spawn("func_plat", {{"movesnd", "14"}, {"stopsnd", "255"}}, kBrush);
@@ -84,8 +88,8 @@ TEST_F(BadMapDataTest, ZeroSpeedsTakeTheirDefaults) {
 TEST_F(BadMapDataTest, PlatsButtonsAndPendulumsSavedInMidMoveArriveOnTime) {
   Spawn("func_plat", {{"origin", "0 0 100"}, {"targetname", "lift"}, {"speed", "32"}}, kBrush);
   Spawn("func_button", {{"targetname", "b"}, {"speed", "29"}, {"wait", "-1"}}, kBrush);
-  Spawn("func_rot_button", {{"targetname", "r"}, {"distance", "90"}, {"speed", "45"}, {"wait", "-1"}},
-        kBrush);
+  Spawn("func_rot_button",
+        {{"targetname", "r"}, {"distance", "90"}, {"speed", "45"}, {"wait", "-1"}}, kBrush);
   UseAs(*Find("lift"), USE_TYPE_TOGGLE);
   CBasePlayer& player = Join("Ann");
   Use(*Find("b"), player.m_pVars);

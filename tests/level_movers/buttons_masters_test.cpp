@@ -17,9 +17,9 @@ class ButtonTest : public LevelFixture {};
 TEST_F(ButtonTest, PressedItGoesInFiresWaitsAndComesBack) {
   CBasePlayer& player = Join("Ann");
   EntityVars& lamp = Counter("lamp");
-  EntityVars& button = Spawn("func_button",
-                             {{"target", "lamp"}, {"wait", "2"}, {"speed", "20"}, {"sounds", "3"}},
-                             kButtonBrush);
+  EntityVars& button =
+      Spawn("func_button", {{"target", "lamp"}, {"wait", "2"}, {"speed", "20"}, {"sounds", "3"}},
+            kButtonBrush);
   EXPECT_EQ(Object(button).Capabilities(), CAP_IMPULSE_USE);
   Use(button, player.m_pVars);
   EXPECT_TRUE(Played("buttons/button3.wav"));
@@ -38,8 +38,8 @@ TEST_F(ButtonTest, PressedItGoesInFiresWaitsAndComesBack) {
 TEST_F(ButtonTest, StayPushedAndToggleButtons) {
   CBasePlayer& player = Join("Ann");
   EntityVars& lamp = Counter("lamp");
-  EntityVars& stays = Spawn("func_button", {{"target", "lamp"}, {"wait", "-1"}, {"health", "5"}},
-                            kButtonBrush);
+  EntityVars& stays =
+      Spawn("func_button", {{"target", "lamp"}, {"wait", "-1"}, {"health", "5"}}, kButtonBrush);
   Object(stays).TakeDamage(player.m_pVars, player.m_pVars, 10, 2);
   RunFor(0.5);
   EXPECT_EQ(Log(lamp).count, 1);
@@ -51,7 +51,8 @@ TEST_F(ButtonTest, StayPushedAndToggleButtons) {
   EXPECT_EQ(stays.health, 5);
 
   EntityVars& other = Counter("other");
-  EntityVars& toggle = Spawn("func_button", {{"target", "other"}, {"spawnflags", "32"}}, kButtonBrush);
+  EntityVars& toggle =
+      Spawn("func_button", {{"target", "other"}, {"spawnflags", "32"}}, kButtonBrush);
   Use(toggle, player.m_pVars);
   RunFor(1);
   EXPECT_EQ(Log(other).count, 1);
@@ -64,8 +65,8 @@ TEST_F(ButtonTest, StayPushedAndToggleButtons) {
 
   // Pressed by touch, a toggle button fires as it starts back and again when it is home.
   EntityVars& third = Counter("third");
-  EntityVars& touched = Spawn("func_button", {{"target", "third"}, {"spawnflags", "288"}},
-                              kButtonBrush);
+  EntityVars& touched =
+      Spawn("func_button", {{"target", "third"}, {"spawnflags", "288"}}, kButtonBrush);
   Touch(touched, *player.m_pVars);
   RunFor(1);
   Touch(touched, *player.m_pVars);
@@ -78,9 +79,9 @@ TEST_F(ButtonTest, ALockedButtonAnswersWithItsLockedSoundAndStays) {
   CBasePlayer& player = Join("Ann");
   Spawn("multisource", {{"targetname", "never"}});
   Spawn("func_button", {{"targetname", "feeder"}, {"target", "never"}}, kButtonBrush);
-  EntityVars& button = Spawn(
-      "func_button", {{"master", "never"}, {"spawnflags", "256"}, {"locked_sound", "12"}},
-      kButtonBrush);
+  EntityVars& button =
+      Spawn("func_button", {{"master", "never"}, {"spawnflags", "256"}, {"locked_sound", "12"}},
+            kButtonBrush);
   RunFor(0.2);  // the multisource has its one input, which is off
   Touch(button, *player.m_pVars);
   Touch(button, *player.m_pVars);
@@ -90,7 +91,8 @@ TEST_F(ButtonTest, ALockedButtonAnswersWithItsLockedSoundAndStays) {
   EXPECT_EQ(CountSounds("buttons/latchlocked1.wav"), 2);
   EXPECT_EQ(button.origin, Vec3{});
 
-  EntityVars& used = Spawn("func_button", {{"master", "never"}, {"locked_sound", "12"}}, kButtonBrush);
+  EntityVars& used =
+      Spawn("func_button", {{"master", "never"}, {"locked_sound", "12"}}, kButtonBrush);
   RunFor(0.6);
   ClearRecords();
   Use(used, player.m_pVars);
@@ -104,7 +106,8 @@ TEST_F(ButtonTest, ALockedButtonAnswersWithItsLockedSoundAndStays) {
 TEST_F(ButtonTest, AButtonThatDoesNotMoveStillFiresAndWaits) {
   CBasePlayer& player = Join("Ann");
   EntityVars& lamp = Counter("lamp");
-  EntityVars& button = Spawn("func_button", {{"target", "lamp"}, {"spawnflags", "1"}}, kButtonBrush);
+  EntityVars& button =
+      Spawn("func_button", {{"target", "lamp"}, {"spawnflags", "1"}}, kButtonBrush);
   Use(button, player.m_pVars);
   RunFor(0.1);
   EXPECT_EQ(button.origin, Vec3{});
@@ -122,10 +125,13 @@ TEST_F(ButtonTest, ButtonMultisourceAndDoorWorkAsAChain) {
   CBasePlayer& player = Join("Ann");
   EntityVars& button = Spawn("func_button", {{"target", "gate"}, {"wait", "3"}}, kButtonBrush);
   EntityVars& gate = Spawn("multisource", {{"targetname", "gate"}, {"target", "door"}});
-  EntityVars& door = Spawn(
-      "func_door",
-      {{"targetname", "door"}, {"master", "gate"}, {"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "-1"}},
-      kDoorBrush);
+  EntityVars& door = Spawn("func_door",
+                           {{"targetname", "door"},
+                            {"master", "gate"},
+                            {"angles", "0 -1 0"},
+                            {"lip", "10"},
+                            {"wait", "-1"}},
+                           kDoorBrush);
   RunFor(0.2);
   ASSERT_EQ(As<CBaseEntity>(gate).PassesMaster(nullptr), 0);
   Use(door, player.m_pVars);  // locked by its master
@@ -145,7 +151,8 @@ TEST_F(ButtonTest, ButtonMultisourceAndDoorWorkAsAChain) {
 TEST_F(ButtonTest, ButtonTargetSwitchesItsFramesAndFiresOnOrOff) {
   CBasePlayer& player = Join("Ann");
   EntityVars& lamp = Counter("lamp");
-  EntityVars& target = Spawn("button_target", {{"target", "lamp"}, {"spawnflags", "2"}}, kButtonBrush);
+  EntityVars& target =
+      Spawn("button_target", {{"target", "lamp"}, {"spawnflags", "2"}}, kButtonBrush);
   EXPECT_EQ(target.frame, 1);
   UseAs(target, USE_TYPE_ON, 0, player.m_pVars);
   EXPECT_EQ(Log(lamp).count, 0);
@@ -169,14 +176,13 @@ TEST_F(ButtonTest, SwitchableSparksAreSilentUntilUsedAndSparkUntilUsedAgain) {
   UseAs(spark, USE_TYPE_TOGGLE);
   RunFor(3);
   EXPECT_EQ(MessagesOfType(23).size(), bursts);
-
 }
 
 TEST_F(ButtonTest, ARotatingButtonAboutZSparksAfterItsFirstReturn) {
   // The z-axis bit is the spark bit too; the spark sounds must be there when it first sparks.
-  EntityVars& wheel = Spawn("func_rot_button", {{"spawnflags", "64"}, {"distance", "90"},
-                                                {"speed", "900"}, {"wait", "0.2"}},
-                            kButtonBrush);
+  EntityVars& wheel = Spawn(
+      "func_rot_button",
+      {{"spawnflags", "64"}, {"distance", "90"}, {"speed", "900"}, {"wait", "0.2"}}, kButtonBrush);
   CBasePlayer& player = Join("Ann");
   Use(wheel, player.m_pVars);
   RunFor(1);
@@ -189,12 +195,15 @@ TEST_F(ButtonTest, ARotatingButtonAboutZSparksAfterItsFirstReturn) {
 class MomentaryButtonTest : public LevelFixture {};
 
 TEST_F(MomentaryButtonTest, HeldItTurnsAndReportsItsFractionToTheDoor) {
-  EntityVars& door = Spawn("momentary_door",
-                           {{"targetname", "sluice"}, {"angles", "0 -1 0"}, {"lip", "10"}},
-                           kDoorBrush);
+  EntityVars& door =
+      Spawn("momentary_door", {{"targetname", "sluice"}, {"angles", "0 -1 0"}, {"lip", "10"}},
+            kDoorBrush);
   EntityVars& wheel = Spawn("momentary_rot_button",
-                            {{"target", "sluice"}, {"distance", "90"}, {"speed", "90"},
-                             {"spawnflags", "64"}, {"sounds", "21"}},
+                            {{"target", "sluice"},
+                             {"distance", "90"},
+                             {"speed", "90"},
+                             {"spawnflags", "64"},
+                             {"sounds", "21"}},
                             kButtonBrush);
   EXPECT_EQ(Object(wheel).Capabilities(), CAP_CONTINUOUS_USE);
   // The player holds use for half a second: one use a frame. Each use keeps it turning for
@@ -220,12 +229,15 @@ TEST_F(MomentaryButtonTest, HeldItTurnsAndReportsItsFractionToTheDoor) {
 TEST_F(MomentaryButtonTest, AutoReturnTurnsBackReportingFallingFractionsAndTwinsTurnTogether) {
   EntityVars& lamp = Counter("dial");
   EntityVars& wheel = Spawn("momentary_rot_button",
-                            {{"target", "dial"}, {"distance", "100"}, {"speed", "100"},
-                             {"returnspeed", "50"}, {"spawnflags", "80"}},
+                            {{"target", "dial"},
+                             {"distance", "100"},
+                             {"speed", "100"},
+                             {"returnspeed", "50"},
+                             {"spawnflags", "80"}},
                             kButtonBrush);
-  EntityVars& twin = Spawn("momentary_rot_button",
-                           {{"target", "dial"}, {"distance", "100"}, {"spawnflags", "64"}},
-                           kButtonBrush);
+  EntityVars& twin =
+      Spawn("momentary_rot_button", {{"target", "dial"}, {"distance", "100"}, {"spawnflags", "64"}},
+            kButtonBrush);
   for (int i = 0; i < 5; ++i) {
     UseAs(wheel, USE_TYPE_SET, 0);
     RunFor(0.1);
@@ -244,9 +256,9 @@ TEST_F(MomentaryButtonTest, AutoReturnTurnsBackReportingFallingFractionsAndTwins
 }
 
 TEST_F(MomentaryButtonTest, NoTravelReportsZeroRatherThanNaN) {
-  EntityVars& door = Spawn("momentary_door",
-                           {{"targetname", "sluice"}, {"angles", "0 -1 0"}, {"lip", "10"}},
-                           kDoorBrush);
+  EntityVars& door =
+      Spawn("momentary_door", {{"targetname", "sluice"}, {"angles", "0 -1 0"}, {"lip", "10"}},
+            kDoorBrush);
   EntityVars& wheel = Spawn("momentary_rot_button", {{"target", "sluice"}}, kButtonBrush);
   UseAs(wheel, USE_TYPE_SET, 0);
   RunFor(0.3);

@@ -15,8 +15,13 @@ TEST_F(DoorTest, OpensWaitsClosesAndFiresAtBothStops) {
   EntityVars& counter = Counter("lamp");
   EntityVars& closed = Counter("closed");
   EntityVars& door = Spawn("func_door",
-                           {{"angles", "0 -1 0"}, {"speed", "100"}, {"wait", "2"}, {"lip", "10"},
-                            {"movesnd", "3"}, {"stopsnd", "2"}, {"target", "lamp"},
+                           {{"angles", "0 -1 0"},
+                            {"speed", "100"},
+                            {"wait", "2"},
+                            {"lip", "10"},
+                            {"movesnd", "3"},
+                            {"stopsnd", "2"},
+                            {"target", "lamp"},
                             {"netname", "closed"}},
                            kDoorBrush);
   Use(door);
@@ -42,11 +47,11 @@ TEST_F(DoorTest, OpensWaitsClosesAndFiresAtBothStops) {
 
 TEST_F(DoorTest, TouchOpensAnUnnamedDoorOnlyAndANamedOnePlaysItsLockedSound) {
   CBasePlayer& player = Join("Ann");
-  EntityVars& open = Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "4"}},
-                           kDoorBrush);
-  EntityVars& named = Spawn(
-      "func_door", {{"angles", "0 -1 0"}, {"targetname", "vault"}, {"locked_sound", "2"}},
-      kDoorBrush);
+  EntityVars& open =
+      Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "4"}}, kDoorBrush);
+  EntityVars& named =
+      Spawn("func_door", {{"angles", "0 -1 0"}, {"targetname", "vault"}, {"locked_sound", "2"}},
+            kDoorBrush);
   Touch(open, *player.m_pVars);
   Touch(named, *player.m_pVars);
   RunFor(1.0);
@@ -64,11 +69,10 @@ TEST_F(DoorTest, TouchOpensAnUnnamedDoorOnlyAndANamedOnePlaysItsLockedSound) {
 }
 
 TEST_F(DoorTest, WaitMinusOneStaysOpenAndNoAutoReturnClosesOnTheNextUse) {
-  EntityVars& stays = Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "-1"}},
-                            kDoorBrush);
-  EntityVars& toggled = Spawn("func_door",
-                              {{"angles", "0 -1 0"}, {"lip", "10"}, {"spawnflags", "32"}},
-                              kDoorBrush);
+  EntityVars& stays =
+      Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "-1"}}, kDoorBrush);
+  EntityVars& toggled =
+      Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"spawnflags", "32"}}, kDoorBrush);
   Use(stays);
   Use(toggled);
   RunFor(10);
@@ -111,9 +115,9 @@ TEST_F(DoorTest, ABlockedDoorHurtsAndTurnsBackUnlessItNeverWaits) {
 }
 
 TEST_F(DoorTest, DoorsOfOneNameTurnBackTogether) {
-  EntityVars& left = Spawn("func_door",
-                           {{"angles", "0 -1 0"}, {"lip", "10"}, {"targetname", "pair"}, {"wait", "3"}},
-                           kDoorBrush);
+  EntityVars& left = Spawn(
+      "func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"targetname", "pair"}, {"wait", "3"}},
+      kDoorBrush);
   EntityVars& right = Spawn(
       "func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"targetname", "pair"}, {"wait", "3"}},
       kDoorBrush);
@@ -129,8 +133,11 @@ TEST_F(DoorTest, DoorsOfOneNameTurnBackTogether) {
 
 TEST_F(DoorTest, StartOpenRotatingDoorClosesFirstThenOpensAfterItsWait) {
   EntityVars& door = Spawn("func_door_rotating",
-                           {{"angles", "0 0 0"}, {"distance", "90"}, {"speed", "90"},
-                            {"spawnflags", "1"}, {"wait", "1"}},
+                           {{"angles", "0 0 0"},
+                            {"distance", "90"},
+                            {"speed", "90"},
+                            {"spawnflags", "1"},
+                            {"wait", "1"}},
                            kDoorBrush);
   EXPECT_EQ(door.angles, (Vec3{0, 90, 0}));
   Use(door);
@@ -154,7 +161,11 @@ TEST_F(DoorTest, WaterVolumeIsNotSolidAndSilent) {
 TEST_F(DoorTest, SavedInMidMoveItArrivesOnTime) {
   Counter("lamp");
   Spawn("func_door",
-        {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "-1"}, {"targetname", "d"}, {"target", "lamp"}},
+        {{"angles", "0 -1 0"},
+         {"lip", "10"},
+         {"wait", "-1"},
+         {"targetname", "d"},
+         {"target", "lamp"}},
         kDoorBrush);
   FireNamedTargets("d", nullptr, nullptr, USE_TYPE_TOGGLE, 0);
   RunFor(0.4);
@@ -168,8 +179,8 @@ TEST_F(DoorTest, SavedInMidMoveItArrivesOnTime) {
 }
 
 TEST_F(DoorTest, MomentaryDoorFollowsTheSetValue) {
-  EntityVars& door = Spawn("momentary_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"movesnd", "9"}},
-                           kDoorBrush);
+  EntityVars& door =
+      Spawn("momentary_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"movesnd", "9"}}, kDoorBrush);
   UseAs(door, USE_TYPE_SET, 0.5f);
   RunFor(0.1);
   EXPECT_EQ(door.origin, (Vec3{0, 0, 50}));

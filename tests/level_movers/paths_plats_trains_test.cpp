@@ -61,8 +61,8 @@ TEST_F(PathTest, WalkingAlongTheTrack) {
   } cases[] = {
       {&a, {0, 0, 0}, 50, true, &a, {50, 0, 0}},
       {&a, {0, 0, 0}, 0, true, &a, {0, 0, 0}},
-      {&a, {0, 0, 0}, 150, true, nullptr, {100, 0, 0}},    // the disabled node ends it
-      {&a, {0, 0, 0}, 150, false, &b, {100, 50, 0}},       // looking ahead walks past it
+      {&a, {0, 0, 0}, 150, true, nullptr, {100, 0, 0}},        // the disabled node ends it
+      {&a, {0, 0, 0}, 150, false, &b, {100, 50, 0}},           // looking ahead walks past it
       {&c, {100, 100, 0}, 30, false, nullptr, {100, 130, 0}},  // straight on past the end
       // Backward the walk goes toward the node that begins the segment.
       {&b, {100, 0, 0}, -40, true, &a, {60, 0, 0}},
@@ -71,8 +71,7 @@ TEST_F(PathTest, WalkingAlongTheTrack) {
   };
   for (const Case& test : cases) {
     Vec3 position = test.start;
-    EXPECT_EQ(test.from->WalkAlong(position, test.distance, test.move), test.node)
-        << test.distance;
+    EXPECT_EQ(test.from->WalkAlong(position, test.distance, test.move), test.node) << test.distance;
     EXPECT_VEC_NEAR(position, test.end, 0.001f);
   }
 }
@@ -121,8 +120,8 @@ class PlatTest : public LevelFixture {
 
 TEST_F(PlatTest, ALivingPlayerSendsItUpAndKeepsItThere) {
   CBasePlayer& player = Join("Ann");
-  EntityVars& plat = Spawn("func_plat", {{"origin", "0 0 100"}, {"movesnd", "3"}, {"stopsnd", "8"}},
-                           kPlatBrush);
+  EntityVars& plat =
+      Spawn("func_plat", {{"origin", "0 0 100"}, {"movesnd", "3"}, {"stopsnd", "8"}}, kPlatBrush);
   EXPECT_EQ(plat.origin, (Vec3{0, 0, 36}));  // size.z - 8 below its top
   EntityVars* field = Field();
   ASSERT_NE(field, nullptr);
@@ -171,7 +170,8 @@ TEST_F(PlatTest, RestoredAtTheBottomItsFieldStaysWhereItWas) {
 
 TEST_F(PlatTest, BlockedItCrushesAndTurnsBack) {
   CBasePlayer& player = Join("Ann");
-  EntityVars& plat = Spawn("func_plat", {{"origin", "0 400 100"}, {"targetname", "lift"}}, kPlatBrush);
+  EntityVars& plat =
+      Spawn("func_plat", {{"origin", "0 400 100"}, {"targetname", "lift"}}, kPlatBrush);
   const float health = player.m_pVars->health;
   UseAs(plat, USE_TYPE_TOGGLE);
   RunFor(0.2);
@@ -188,8 +188,9 @@ TEST_F(PlatTest, BlockedItCrushesAndTurnsBack) {
 }
 
 TEST_F(PlatTest, ATogglePlatGoesDownOnOnAndUpOnOff) {
-  EntityVars& plat = Spawn("func_plat", {{"origin", "0 0 100"}, {"targetname", "lift"}, {"spawnflags", "1"}},
-                           kPlatBrush);
+  EntityVars& plat =
+      Spawn("func_plat", {{"origin", "0 0 100"}, {"targetname", "lift"}, {"spawnflags", "1"}},
+            kPlatBrush);
   EXPECT_EQ(Field(), nullptr);
   UseAs(plat, USE_TYPE_ON);
   RunFor(1);
@@ -205,10 +206,10 @@ TEST_F(PlatTest, ATogglePlatGoesDownOnOnAndUpOnOff) {
 }
 
 TEST_F(PlatTest, ATurningPlatTurnsOverExactlyItsTravelTime) {
-  EntityVars& plat = Spawn("func_platrot",
-                           {{"origin", "0 0 100"}, {"targetname", "lift"}, {"rotation", "90"},
-                            {"speed", "64"}},
-                           kPlatBrush);
+  EntityVars& plat =
+      Spawn("func_platrot",
+            {{"origin", "0 0 100"}, {"targetname", "lift"}, {"rotation", "90"}, {"speed", "64"}},
+            kPlatBrush);
   EXPECT_EQ(plat.angles, (Vec3{0, 90, 0}));
   UseAs(plat, USE_TYPE_TOGGLE);
   RunFor(0.5);
@@ -230,9 +231,10 @@ TEST_F(TrainTest, ANamedTrainWaitsForItsUseStopsWhenUsedAndResumes) {
   Corners({{{"targetname", "c1"}, {"origin", "0 0 100"}, {"target", "c2"}},
            {{"targetname", "c2"}, {"origin", "200 0 100"}, {"target", "c3"}},
            {{"targetname", "c3"}, {"origin", "200 200 100"}}});
-  EntityVars& train = Spawn("func_train", {{"targetname", "t"}, {"target", "c1"}, {"speed", "100"},
-                                           {"movesnd", "1"}, {"stopsnd", "1"}},
-                            kTrainBrush);
+  EntityVars& train = Spawn(
+      "func_train",
+      {{"targetname", "t"}, {"target", "c1"}, {"speed", "100"}, {"movesnd", "1"}, {"stopsnd", "1"}},
+      kTrainBrush);
   ActivateServer();
   EXPECT_EQ(train.origin, (Vec3{0, 0, 100}));
   RunFor(2);
@@ -257,13 +259,17 @@ TEST_F(TrainTest, ANamedTrainWaitsForItsUseStopsWhenUsedAndResumes) {
 TEST_F(TrainTest, CornersWaitFireTeleportAndSetTheSpeedOfTheNextLeg) {
   EntityVars& passed = Counter("passed");
   Corners({{{"targetname", "c1"}, {"origin", "0 0 100"}, {"target", "c2"}, {"speed", "200"}},
-           {{"targetname", "c2"}, {"origin", "200 0 100"}, {"target", "c3"}, {"wait", "2"},
-            {"message", "passed"}, {"spawnflags", "4"}},
+           {{"targetname", "c2"},
+            {"origin", "200 0 100"},
+            {"target", "c3"},
+            {"wait", "2"},
+            {"message", "passed"},
+            {"spawnflags", "4"}},
            {{"targetname", "c3"}, {"origin", "200 500 100"}, {"target", "c4"}, {"spawnflags", "2"}},
            {{"targetname", "c4"}, {"origin", "0 500 100"}, {"target", "c1"}, {"spawnflags", "1"}}});
   EntityVars& train = Spawn("func_train", {{"target", "c1"}, {"speed", "100"}}, kTrainBrush);
   ActivateServer();
-  RunFor(0.1);  // the start
+  RunFor(0.1);   // the start
   RunFor(1.05);  // c1's speed applies on the leg that leaves c1
   EXPECT_EQ(train.origin, (Vec3{200, 0, 100}));
   EXPECT_EQ(Log(passed).count, 1);

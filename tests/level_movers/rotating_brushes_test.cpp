@@ -20,9 +20,10 @@ class RotatingTest : public LevelFixture {
 };
 
 TEST_F(RotatingTest, AFanSpeedsUpAndSlowsDownInStepsWithItsSound) {
-  EntityVars& fan = Spawn("func_rotating", {{"speed", "100"}, {"fanfriction", "10"},
-                                            {"spawnflags", "16"}, {"sounds", "2"}},
-                          kWheelBrush);
+  EntityVars& fan =
+      Spawn("func_rotating",
+            {{"speed", "100"}, {"fanfriction", "10"}, {"spawnflags", "16"}, {"sounds", "2"}},
+            kWheelBrush);
   UseAs(fan, USE_TYPE_TOGGLE);
   ASSERT_EQ(Sounds().size(), 1u);
   EXPECT_EQ(Sounds()[0].pitch, 30);
@@ -63,8 +64,8 @@ TEST_F(RotatingTest, APlainBrushStartsAtOnceButStillSlowsDownAndHurtsByItsSpeed)
 }
 
 TEST_F(RotatingTest, APendulumSwingsAboutItsCentreAndDampedSettlesThere) {
-  EntityVars& pendulum = Spawn("func_pendulum", {{"distance", "90"}, {"speed", "100"}, {"damp", "100"}},
-                               kWheelBrush);
+  EntityVars& pendulum =
+      Spawn("func_pendulum", {{"distance", "90"}, {"speed", "100"}, {"damp", "100"}}, kWheelBrush);
   UseAs(pendulum, USE_TYPE_TOGGLE);
   float highest = 0;
   for (int i = 0; i < 30; ++i) {
@@ -80,9 +81,8 @@ TEST_F(RotatingTest, APendulumSwingsAboutItsCentreAndDampedSettlesThere) {
 }
 
 TEST_F(RotatingTest, AnAutoReturnPendulumTurnsBackToItsStartAndStops) {
-  EntityVars& pendulum = Spawn("func_pendulum", {{"distance", "90"}, {"speed", "100"},
-                                                 {"spawnflags", "16"}},
-                               kWheelBrush);
+  EntityVars& pendulum = Spawn(
+      "func_pendulum", {{"distance", "90"}, {"speed", "100"}, {"spawnflags", "16"}}, kWheelBrush);
   UseAs(pendulum, USE_TYPE_TOGGLE);
   RunFor(0.8);
   ASSERT_NE(pendulum.speed, 0);

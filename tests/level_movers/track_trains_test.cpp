@@ -135,7 +135,8 @@ TEST_F(TrackTrainTest, ARiderIsLiftedAndAnyOtherBlockerPushedAndHurt) {
   StraightTrack();
   CBasePlayer& rider = Join("Ann");
   CBasePlayer& walker = Join("Bob");
-  EntityVars& train = Train({{"target", "t1"}, {"speed", "100"}, {"startspeed", "100"}, {"dmg", "30"}});
+  EntityVars& train =
+      Train({{"target", "t1"}, {"speed", "100"}, {"startspeed", "100"}, {"dmg", "30"}});
   ActivateServer();
   RunFor(0.5);
   rider.m_pVars->flags |= kFlagOnGround;
@@ -200,20 +201,20 @@ TEST_F(TrackTrainTest, BadTracksNeverHangOrGiveNaN) {
   Node("same1", {500, 500, 0}, "same2");
   Node("same2", {500, 500, 0}, "same1");
   Spawn("info_target", {{"targetname", "notrack"}});
-  EntityVars& circle = Spawn("func_tracktrain", {{"targetname", "circle"}, {"target", "c1"},
-                                                 {"startspeed", "100"}},
-                             kTrainBrush);
-  EntityVars& stuck = Spawn("func_tracktrain", {{"target", "same1"}, {"startspeed", "100"}},
-                            kTrainBrush);
-  EntityVars& lost = Spawn("func_tracktrain", {{"target", "notrack"}, {"startspeed", "100"}},
-                           kTrainBrush);
+  EntityVars& circle =
+      Spawn("func_tracktrain", {{"targetname", "circle"}, {"target", "c1"}, {"startspeed", "100"}},
+            kTrainBrush);
+  EntityVars& stuck =
+      Spawn("func_tracktrain", {{"target", "same1"}, {"startspeed", "100"}}, kTrainBrush);
+  EntityVars& lost =
+      Spawn("func_tracktrain", {{"target", "notrack"}, {"startspeed", "100"}}, kTrainBrush);
   EntityVars& zero = Spawn("func_tracktrain", {{"target", "c2"}, {"speed", "0.5"}}, kTrainBrush);
   ActivateServer();
   RunFor(2);
   EXPECT_TRUE(ConsoleHas("func_track_train must be on a path of path_track\n", 4));
   As<CFuncTrackTrain>(circle).m_oldSpeed = 100;
   As<CFuncTrackTrain>(circle).DeadEnd();  // a circle has no end: the search stops
-  UseAs(zero, USE_TYPE_SET, 1);            // a top speed below one unit a second
+  UseAs(zero, USE_TYPE_SET, 1);           // a top speed below one unit a second
   EXPECT_TRUE(Finite(zero.velocity));
   UTIL_MarkForRemoval(CBaseEntity::Instance(Find("c2")));
   RunFor(2);
@@ -234,9 +235,14 @@ class TrackChangeTest : public TrackTrainTest {
     Node("e1", {400, 0, 0}, "");
     Node("bottom", {0, 0, 0}, "n1");
     Node("n1", {0, 400, 0}, "");
-    Spawn(class_name, {{"targetname", "table"}, {"train", "train"}, {"toptrack", "top"},
-                       {"bottomtrack", "bottom"}, {"rotation", "90"}, {"spawnflags", "16"},
-                       {"speed", "90"}},
+    Spawn(class_name,
+          {{"targetname", "table"},
+           {"train", "train"},
+           {"toptrack", "top"},
+           {"bottomtrack", "bottom"},
+           {"rotation", "90"},
+           {"spawnflags", "16"},
+           {"speed", "90"}},
           kTableBrush);
     Train({{"target", "w1"}, {"speed", "100"}, {"wheels", "64"}});
   }

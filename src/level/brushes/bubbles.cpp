@@ -11,11 +11,11 @@ namespace {
 constexpr int SF_BUBBLES_STARTOFF = 0x1;
 constexpr int kTeFizz = 105;
 constexpr int kRenderTransTexture = 2;
-constexpr float kFirstBurst = 2;        // seconds after spawn
-constexpr float kUseDelay = 0.1f;       // seconds after a use switches it on
+constexpr float kFirstBurst = 2;          // seconds after spawn
+constexpr float kUseDelay = 0.1f;         // seconds after a use switches it on
 constexpr float kSlowestInterval = 2.5f;  // seconds, at frequency 0
 constexpr float kIntervalPerFrequency = 0.1f;
-constexpr int kFastFrequency = 20;         // and above: the fastest bursts
+constexpr int kFastFrequency = 20;        // and above: the fastest bursts
 constexpr float kFastestInterval = 0.5f;  // seconds
 
 }  // namespace

@@ -48,8 +48,8 @@ class CMultiSource : public CPointEntity {
     if (m_iTotal < kMaxInputs) m_rgEntities[m_iTotal++] = entity;
   }
 
-  SAVE_TABLE(CMultiSource, CPointEntity, FIELD(m_rgEntities), FIELD(m_rgTriggered),
-             FIELD(m_iTotal), FIELD(m_globalstate));
+  SAVE_TABLE(CMultiSource, CPointEntity, FIELD(m_rgEntities), FIELD(m_rgTriggered), FIELD(m_iTotal),
+             FIELD(m_globalstate));
 };
 
 class CEnvGlobal : public CPointEntity {
@@ -91,7 +91,8 @@ void CMultiSource::Register() {
       AddInput(entity);
     }
     for (CBaseEntity* entity = UTIL_NextEntityByClass(nullptr, "multi_manager");
-         entity && m_iTotal < kMaxInputs; entity = UTIL_NextEntityByClass(entity, "multi_manager")) {
+         entity && m_iTotal < kMaxInputs;
+         entity = UTIL_NextEntityByClass(entity, "multi_manager")) {
       if (entity->HasTargetName(m_pVars->targetname)) AddInput(entity);
     }
   }

@@ -20,7 +20,7 @@ constexpr int SF_DOOR_NO_AUTO_RETURN = 0x20;
 constexpr int SF_DOOR_USE_ONLY = 0x100;
 constexpr int SF_DOOR_SILENT = int(0x80000000);
 
-constexpr float kDefaultSpeed = 100;        // units, or degrees, per second
+constexpr float kDefaultSpeed = 100;  // units, or degrees, per second
 constexpr float kDefaultMomentaryDamage = 2;
 constexpr float kMomentaryTravelRate = 10;  // a set position is reached in 1/10 s
 constexpr float kWaveHeightScale = 0.125f;
@@ -182,7 +182,8 @@ void CBaseDoor::Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) {
 
 void CBaseDoor::DoorTouch(CBaseEntity* other) {
   if (!IsPlayerClass(other)) return;
-  if (m_sMaster && !UTIL_MasterAllows(m_sMaster, other)) LockSoundAndSentence(this, m_ls, true, false);
+  if (m_sMaster && !UTIL_MasterAllows(m_sMaster, other))
+    LockSoundAndSentence(this, m_ls, true, false);
   if (m_pVars->targetname) {
     // A named door opens only when something uses it.
     LockSoundAndSentence(this, m_ls, true, false);

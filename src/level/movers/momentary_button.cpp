@@ -22,9 +22,7 @@ class CMomentaryRotButton : public CBaseToggle {
  public:
   void Spawn() override;
   void KeyValue(KeyValueRecord& key) override;
-  int Capabilities() override {
-    return HasSpawnFlag(SF_MOMENTARY_SOLID) ? 0 : CAP_CONTINUOUS_USE;
-  }
+  int Capabilities() override { return HasSpawnFlag(SF_MOMENTARY_SOLID) ? 0 : CAP_CONTINUOUS_USE; }
   void Use(CBaseEntity* activator, CBaseEntity* caller, USE_TYPE use_type, float value) override;
 
   void Off();
@@ -47,8 +45,7 @@ class CMomentaryRotButton : public CBaseToggle {
   void SetTargets(float fraction);
 
   SAVE_TABLE(CMomentaryRotButton, CBaseToggle, FIELD(m_lastUsed), FIELD(m_direction),
-             FIELD(m_returnSpeed), FIELD(m_start), FIELD(m_end),
-             FIELD(m_sounds));
+             FIELD(m_returnSpeed), FIELD(m_start), FIELD(m_end), FIELD(m_sounds));
 };
 
 void CMomentaryRotButton::KeyValue(KeyValueRecord& key) {
@@ -124,15 +121,15 @@ void CMomentaryRotButton::TurningStep(float fraction) {
     v.angles = m_start;
     return;
   }
-  if (new_turn) EmitEntitySound(this, CHAN_VOICE, Text(v.noise), VOL_NORM, ATTN_NORM, 0, PITCH_NORM);
+  if (new_turn)
+    EmitEntitySound(this, CHAN_VOICE, Text(v.noise), VOL_NORM, ATTN_NORM, 0, PITCH_NORM);
   v.nextthink = v.nextthink < v.ltime ? v.ltime + kUseInterval : v.nextthink + kUseInterval;
   v.avelocity = v.movedir * (float(m_direction) * v.speed);
   SetThink<&CMomentaryRotButton::Off>();
 }
 
 void CMomentaryRotButton::SetTargets(float fraction) {
-  if (m_pVars->target)
-    FireNamedTargets(Text(m_pVars->target), this, this, USE_TYPE_SET, fraction);
+  if (m_pVars->target) FireNamedTargets(Text(m_pVars->target), this, this, USE_TYPE_SET, fraction);
 }
 
 void CMomentaryRotButton::Off() {

@@ -49,24 +49,22 @@ constexpr IndexedSound kButtonSounds[] = {
 constexpr const char* kButtonFallbackSound = "buttons/button9.wav";
 
 constexpr std::array<const char*, 13> kPlatMoveSounds = {
-    "plats/bigmove1.wav",     "plats/bigmove2.wav",     "plats/elevmove1.wav",
-    "plats/elevmove2.wav",    "plats/elevmove3.wav",    "plats/freightmove1.wav",
-    "plats/freightmove2.wav", "plats/heavymove1.wav",   "plats/rackmove1.wav",
-    "plats/railmove1.wav",    "plats/squeekmove1.wav",  "plats/talkmove1.wav",
+    "plats/bigmove1.wav",     "plats/bigmove2.wav",    "plats/elevmove1.wav",
+    "plats/elevmove2.wav",    "plats/elevmove3.wav",   "plats/freightmove1.wav",
+    "plats/freightmove2.wav", "plats/heavymove1.wav",  "plats/rackmove1.wav",
+    "plats/railmove1.wav",    "plats/squeekmove1.wav", "plats/talkmove1.wav",
     "plats/talkmove2.wav"};
 constexpr std::array<const char*, 8> kPlatStopSounds = {
-    "plats/bigstop1.wav",   "plats/bigstop2.wav",    "plats/freightstop1.wav",
-    "plats/heavystop2.wav", "plats/rackstop1.wav",   "plats/railstop1.wav",
-    "plats/squeekstop1.wav", "plats/talkstop1.wav"};
-constexpr std::array<const char*, 6> kTrackTrainSounds = {
-    "plats/ttrain1.wav", "plats/ttrain2.wav", "plats/ttrain3.wav",
-    "plats/ttrain4.wav", "plats/ttrain6.wav", "plats/ttrain7.wav"};
-constexpr std::array<const char*, 5> kFanSounds = {"fans/fan1.wav", "fans/fan2.wav",
-                                                   "fans/fan3.wav", "fans/fan4.wav",
-                                                   "fans/fan5.wav"};
-constexpr std::array<const char*, 9> kLockedSentences = {"NA",    "ND",  "NF",   "NFIRE", "NCHEM",
-                                                         "NRAD",  "NCON", "NH", "NG"};
-constexpr std::array<const char*, 8> kUnlockedSentences = {"EA",   "ED",  "EF",   "EFIRE",
+    "plats/bigstop1.wav",  "plats/bigstop2.wav",  "plats/freightstop1.wav", "plats/heavystop2.wav",
+    "plats/rackstop1.wav", "plats/railstop1.wav", "plats/squeekstop1.wav",  "plats/talkstop1.wav"};
+constexpr std::array<const char*, 6> kTrackTrainSounds = {"plats/ttrain1.wav", "plats/ttrain2.wav",
+                                                          "plats/ttrain3.wav", "plats/ttrain4.wav",
+                                                          "plats/ttrain6.wav", "plats/ttrain7.wav"};
+constexpr std::array<const char*, 5> kFanSounds = {
+    "fans/fan1.wav", "fans/fan2.wav", "fans/fan3.wav", "fans/fan4.wav", "fans/fan5.wav"};
+constexpr std::array<const char*, 9> kLockedSentences = {"NA",   "ND",   "NF", "NFIRE", "NCHEM",
+                                                         "NRAD", "NCON", "NH", "NG"};
+constexpr std::array<const char*, 8> kUnlockedSentences = {"EA",    "ED",   "EF",   "EFIRE",
                                                            "ECHEM", "ERAD", "ECON", "EH"};
 
 // Entry index - 1 of a table counted from 1, or the fallback.
@@ -84,9 +82,9 @@ constexpr float kSparkVolumeScale = 0.4f;
 
 }  // namespace
 
-const char* const kSparkSounds[kSparkSoundCount] = {
-    "buttons/spark1.wav", "buttons/spark2.wav", "buttons/spark3.wav",
-    "buttons/spark4.wav", "buttons/spark5.wav", "buttons/spark6.wav"};
+const char* const kSparkSounds[kSparkSoundCount] = {"buttons/spark1.wav", "buttons/spark2.wav",
+                                                    "buttons/spark3.wav", "buttons/spark4.wav",
+                                                    "buttons/spark5.wav", "buttons/spark6.wav"};
 
 const char* DoorMoveSound(int index) { return FromOne(kDoorMoveSounds, index, kNullSound); }
 const char* DoorStopSound(int index) { return FromOne(kDoorStopSounds, index, kNullSound); }
@@ -104,9 +102,7 @@ const char* PlatStopSound(int index) { return FromOne(kPlatStopSounds, index, kN
 const char* TrackTrainSound(int index) { return FromOne(kTrackTrainSounds, index, nullptr); }
 const char* FanSound(int index) { return FromOne(kFanSounds, index, kNullSound); }
 const char* LockedSentenceGroup(int index) { return FromOne(kLockedSentences, index, nullptr); }
-const char* UnlockedSentenceGroup(int index) {
-  return FromOne(kUnlockedSentences, index, nullptr);
-}
+const char* UnlockedSentenceGroup(int index) { return FromOne(kUnlockedSentences, index, nullptr); }
 
 void PrecacheSparkSounds() {
   for (const char* sample : kSparkSounds) g_engine.PrecacheSound(sample);
@@ -122,7 +118,8 @@ void EmitSparkBurst(CBaseEntity* entity, Vec3 location) {
 }
 
 void StopStaticSound(CBaseEntity* entity, StringHandle sample) {
-  if (sample) EmitEntitySound(entity, CHAN_STATIC, Text(sample), 0, ATTN_NORM, SND_STOP, PITCH_NORM);
+  if (sample)
+    EmitEntitySound(entity, CHAN_STATIC, Text(sample), 0, ATTN_NORM, SND_STOP, PITCH_NORM);
 }
 
 void PrepareLockFeedback(LockFeedback& feedback, int locked_sound, int locked_sentence,
@@ -158,8 +155,8 @@ void LockSoundAndSentence(CBaseEntity* entity, LockFeedback& f, bool locked, boo
   }
   if (play_sentence) {
     const int passed = position;
-    const int reached = PlaySequentialGroupSentence(entity, Text(group), kSentenceVolume,
-                                                    ATTN_NORM, 0, PITCH_NORM, passed, false);
+    const int reached = PlaySequentialGroupSentence(entity, Text(group), kSentenceVolume, ATTN_NORM,
+                                                    0, PITCH_NORM, passed, false);
     // A group that the sentence table does not know has nothing to play, now or later.
     if (reached < 0) {
       exhausted = 1;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kMaxIdleSteps = 9999;   // steps of a walk that cover no distance
+constexpr int kMaxIdleSteps = 9999;    // steps of a walk that cover no distance
 constexpr int kMaxNearestWalk = 9999;  // nodes a nearest-node search visits
 constexpr Vec3 kNodeHalfSize{8, 8, 8};
 

@@ -34,7 +34,7 @@ constexpr float kFanPitch = 99;
 constexpr float kStep = 0.1f;          // seconds between speed steps
 constexpr float kStartOnDelay = 1.5f;  // seconds
 constexpr float kRestartSoundDelay = 1.5f;
-constexpr float kIdleThink = 10;          // seconds: a spinning brush only keeps thinking
+constexpr float kIdleThink = 10;  // seconds: a spinning brush only keeps thinking
 constexpr float kSpinUpVolume = 0.01f;
 constexpr int kSpinUpPitch = 30;
 constexpr int kPitchRange = 70;  // from the spin-up pitch to full pitch
@@ -126,8 +126,7 @@ class CPendulum : public CBaseEntity {
   }
 
   SAVE_TABLE(CPendulum, CBaseEntity, FIELD(m_accel), FIELD(m_distance), TIME_FIELD(m_time),
-             FIELD(m_damp), FIELD(m_maxSpeed), FIELD(m_dampSpeed), FIELD(m_center),
-             FIELD(m_start));
+             FIELD(m_damp), FIELD(m_maxSpeed), FIELD(m_dampSpeed), FIELD(m_center), FIELD(m_start));
 };
 
 void CFuncRotating::KeyValue(KeyValueRecord& key) {
@@ -224,8 +223,8 @@ void CFuncRotating::RampSound() {
   const float volume = m_flVolume * fraction;
   int pitch = int(kSpinUpPitch + kPitchRange * fraction);
   if (pitch == PITCH_NORM) pitch = PITCH_NORM - 1;
-  EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), volume, m_flAttenuation,
-                  kChangeVolumeAndPitch, pitch);
+  EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), volume, m_flAttenuation, kChangeVolumeAndPitch,
+                  pitch);
 }
 
 void CFuncRotating::SpinUp() {
@@ -253,8 +252,8 @@ void CFuncRotating::SpinDown() {
   v.avelocity -= v.movedir * (v.speed * m_flFanFriction);
   const float d = FirstNonZero(v.movedir);
   const Vec3 a = v.avelocity;
-  const bool stopped = (d > 0 && a.x <= 0 && a.y <= 0 && a.z <= 0) ||
-                       (d < 0 && a.x >= 0 && a.y >= 0 && a.z >= 0);
+  const bool stopped =
+      (d > 0 && a.x <= 0 && a.y <= 0 && a.z <= 0) || (d < 0 && a.x >= 0 && a.y >= 0 && a.z >= 0);
   if (stopped) {
     v.avelocity = Vec3{};
     EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), 0, m_flAttenuation, SND_STOP, int(m_pitch));
@@ -275,8 +274,7 @@ void CFuncRotating::RotatingUse(CBaseEntity*, CBaseEntity*, USE_TYPE, float) {
     SetThink<&CFuncRotating::SpinUp>();
     v.nextthink = v.ltime + kStep;
   } else {
-    EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), m_flVolume, m_flAttenuation, 0,
-                    PITCH_NORM);
+    EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), m_flVolume, m_flAttenuation, 0, PITCH_NORM);
     v.avelocity = v.movedir * v.speed;
     RunRotate();
   }

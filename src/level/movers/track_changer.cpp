@@ -15,9 +15,9 @@ namespace {
 constexpr int SF_TRACK_STARTBOTTOM = 0x8;
 constexpr int SF_TRACK_DONT_MOVE = 0x10;  // turns only
 
-constexpr float kFindDelay = 2;          // seconds after spawn
-constexpr float kTransitionDelay = 1;    // seconds after a level change
-constexpr float kSafeMargin = 150;       // units beyond the wheelbase where a train is safe
+constexpr float kFindDelay = 2;        // seconds after spawn
+constexpr float kTransitionDelay = 1;  // seconds after a level change
+constexpr float kSafeMargin = 150;     // units beyond the wheelbase where a train is safe
 constexpr const char* kAlarmSound = "buttons/button11.wav";
 
 }  // namespace
@@ -120,7 +120,8 @@ void CFuncTrackChange::Find() {
   CPathTrack* top = CPathTrack::FromEntity(UTIL_NextEntityByName(nullptr, Text(m_trackTopName)));
   CPathTrack* bottom =
       CPathTrack::FromEntity(UTIL_NextEntityByName(nullptr, Text(m_trackBottomName)));
-  CBaseEntity* named_train = m_trainName ? UTIL_NextEntityByName(nullptr, Text(m_trainName)) : nullptr;
+  CBaseEntity* named_train =
+      m_trainName ? UTIL_NextEntityByName(nullptr, Text(m_trainName)) : nullptr;
   CFuncTrackTrain* train = named_train ? CFuncTrackTrain::FromSlot(named_train->Slot()) : nullptr;
   // A name of something that is not a track, or not a train, is as good as a missing one.
   if (!m_trackTopName || !top) {

@@ -12,22 +12,22 @@
 
 namespace {
 
-constexpr float kDefaultSpeed = 100;     // units per second
+constexpr float kDefaultSpeed = 100;      // units per second
 constexpr float kDefaultWheelbase = 100;  // units
-constexpr float kControlHeight = 72;     // units of the control volume above the train's box
-constexpr float kFirstThink = 0.1f;      // seconds after spawn, or after a level change
-constexpr float kDriveStep = 0.1f;       // seconds of travel that one velocity covers
-constexpr float kDriveRate = 10;         // 1 / kDriveStep
-constexpr float kDriveInterval = 0.5f;   // seconds between drive steps
-constexpr float kVolumeScale = 0.1f;     // of the "volume" key
-constexpr float kSpeedStep = 0.25f;      // fraction of the top speed per set-speed use
-constexpr float kAngleRate = 10;         // 1 / the step time, for angular velocities
-constexpr float kBankYawRate = 5;        // degrees per second of yaw before the train banks
-constexpr float kNearbyTrack = 1024;     // units searched after a level change
-constexpr float kLiftLimit = 50;         // units per second given to a rider that blocks it
-constexpr int kNotTrackFlags = 0x28;     // clients and monsters
+constexpr float kControlHeight = 72;      // units of the control volume above the train's box
+constexpr float kFirstThink = 0.1f;       // seconds after spawn, or after a level change
+constexpr float kDriveStep = 0.1f;        // seconds of travel that one velocity covers
+constexpr float kDriveRate = 10;          // 1 / kDriveStep
+constexpr float kDriveInterval = 0.5f;    // seconds between drive steps
+constexpr float kVolumeScale = 0.1f;      // of the "volume" key
+constexpr float kSpeedStep = 0.25f;       // fraction of the top speed per set-speed use
+constexpr float kAngleRate = 10;          // 1 / the step time, for angular velocities
+constexpr float kBankYawRate = 5;         // degrees per second of yaw before the train banks
+constexpr float kNearbyTrack = 1024;      // units searched after a level change
+constexpr float kLiftLimit = 50;          // units per second given to a rider that blocks it
+constexpr int kNotTrackFlags = 0x28;      // clients and monsters
 constexpr int kEventReliableUpdate = 10;
-constexpr int kMaxDeadEndWalk = 9999;    // nodes followed to the end of the track
+constexpr int kMaxDeadEndWalk = 9999;  // nodes followed to the end of the track
 constexpr const char* kBrakeSound = "plats/ttrain_brake1.wav";
 constexpr const char* kStartSound = "plats/ttrain_start1.wav";
 
@@ -129,7 +129,8 @@ void CFuncTrackTrain::Find() {
   if (!target) return;
   CPathTrack* node = CPathTrack::FromEntity(target);
   if (!node) {
-    g_engine.ConsoleMessage(kConsoleLevelData, "func_track_train must be on a path of path_track\n");
+    g_engine.ConsoleMessage(kConsoleLevelData,
+                            "func_track_train must be on a path of path_track\n");
     m_ppath.Clear();
     return;
   }
@@ -184,9 +185,11 @@ void CFuncTrackTrain::Next() {
   if (m_flBank != 0) {
     const float roll = v.angles.z;
     if (v.avelocity.y < -kBankYawRate) {
-      v.avelocity.z = UTIL_WrapAngleDifference(UTIL_MoveValueToward(-m_flBank, roll, m_flBank * 2), roll);
+      v.avelocity.z =
+          UTIL_WrapAngleDifference(UTIL_MoveValueToward(-m_flBank, roll, m_flBank * 2), roll);
     } else if (v.avelocity.y > kBankYawRate) {
-      v.avelocity.z = UTIL_WrapAngleDifference(UTIL_MoveValueToward(m_flBank, roll, m_flBank * 2), roll);
+      v.avelocity.z =
+          UTIL_WrapAngleDifference(UTIL_MoveValueToward(m_flBank, roll, m_flBank * 2), roll);
     } else {
       v.avelocity.z =
           UTIL_WrapAngleDifference(UTIL_MoveValueToward(0, roll, m_flBank * 4), roll) * 4;
@@ -273,8 +276,8 @@ void CFuncTrackTrain::NearestPath() {
     ClearThink();
     return;
   }
-  g_engine.ConsoleMessage(kConsoleDeveloper, "TRAIN: %s, Nearest track is %s\n",
-                          Text(v.targetname), Text(nearest->m_pVars->targetname));
+  g_engine.ConsoleMessage(kConsoleDeveloper, "TRAIN: %s, Nearest track is %s\n", Text(v.targetname),
+                          Text(nearest->m_pVars->targetname));
   if (CPathTrack* next = nearest->GetNext();
       next && (v.origin - next->m_pVars->origin).Length() <
                   (v.origin - nearest->m_pVars->origin).Length()) {
@@ -363,8 +366,8 @@ void CFuncTrackTrain::UpdateSound() {
     m_soundPlaying = 1;
     return;
   }
-  const int parameter = ((m_sounds & 7) << 12) | ((int(float(pitch) * 0.1f) & 63) << 6) |
-                        (int(m_flVolume * 40) & 63);
+  const int parameter =
+      ((m_sounds & 7) << 12) | ((int(float(pitch) * 0.1f) & 63) << 6) | (int(m_flVolume * 40) & 63);
   const Vec3 zero{};
   g_engine.PlaybackEvent(kEventReliableUpdate, Slot(), m_usAdjustPitch, 0, &zero, &zero, 0, 0,
                          parameter, 0, 0, 0);

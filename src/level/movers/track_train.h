@@ -60,8 +60,8 @@ class CFuncTrackTrain : public CBaseEntity {
   // The point distance along the track from the origin at track height, raised to train height.
   CPathTrack* LookAlong(Vec3& point, float distance, bool move);
 
-  SAVE_TABLE(CFuncTrackTrain, CBaseEntity, FIELD(m_ppath),
-             FIELD(m_length), FIELD(m_height), FIELD(m_speed), FIELD(m_dir), FIELD(m_startSpeed),
-             FIELD(m_controlMins), FIELD(m_controlMaxs), FIELD(m_sounds), FIELD(m_flVolume),
-             FIELD(m_flBank), FIELD(m_oldSpeed));
+  SAVE_TABLE(CFuncTrackTrain, CBaseEntity, FIELD(m_ppath), FIELD(m_length), FIELD(m_height),
+             FIELD(m_speed), FIELD(m_dir), FIELD(m_startSpeed), FIELD(m_controlMins),
+             FIELD(m_controlMaxs), FIELD(m_sounds), FIELD(m_flVolume), FIELD(m_flBank),
+             FIELD(m_oldSpeed));
 };

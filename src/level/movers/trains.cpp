@@ -15,7 +15,7 @@ constexpr int SF_TRAIN_PASSABLE = 0x8;
 constexpr float kDefaultSpeed = 100;  // units per second
 constexpr float kDefaultDamage = 2;
 constexpr float kDefaultVolume = 0.85f;
-constexpr float kStartDelay = 0.1f;    // seconds after activation
+constexpr float kStartDelay = 0.1f;     // seconds after activation
 constexpr float kCrushInterval = 0.5f;  // seconds between crush damages
 // Corners that are reached at once (teleports, or corners in one place) with no wait are
 // passed in one think at most this many at a time; the next ones follow a think later.
@@ -90,9 +90,7 @@ void CFuncTrain::Activate() {
   }
 }
 
-void CFuncTrain::StopAndSound() {
-  PlayStoppingSound(CHAN_VOICE);
-}
+void CFuncTrain::StopAndSound() { PlayStoppingSound(CHAN_VOICE); }
 
 void CFuncTrain::Next() {
   struct HopCount {
