@@ -1,6 +1,5 @@
 // Buttons that slide or turn when pressed, the shootable target brush that flips between two
 // frames, and the point entities that throw sparks.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -169,10 +168,7 @@ void CBaseButton::Spawn() {
 
   m_toggle_state = TS_AT_BOTTOM;
   m_vecPosition1 = v.origin;
-  const Vec3 d = v.movedir;
-  m_vecPosition2 =
-      v.origin + d * (std::fabs(d.x * (v.size.x - 2)) + std::fabs(d.y * (v.size.y - 2)) +
-                      std::fabs(d.z * (v.size.z - 2)) - m_flLip);
+  m_vecPosition2 = MoverTravelEnd(v, m_flLip);
   if ((m_vecPosition2 - m_vecPosition1).Length() < kMinimumTravel ||
       HasSpawnFlag(SF_BUTTON_DONTMOVE)) {
     m_vecPosition2 = m_vecPosition1;

@@ -1,6 +1,5 @@
 // Doors: sliding doors and water volumes, doors that swing about an axis, and the momentary door
 // that a momentary button sets to any point of its travel.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -30,12 +29,17 @@ bool IsPlayerClass(CBaseEntity* entity) {
   return entity && std::strcmp(entity->ClassName(), "player") == 0;
 }
 
-// The second stop: the brush's extent along movedir, less the lip and two units of overlap.
-Vec3 TravelEnd(const EntityVars& v, float lip) {
-  const Vec3 d = v.movedir;
-  const float travel = std::fabs(d.x * (v.size.x - 2)) + std::fabs(d.y * (v.size.y - 2)) +
-                       std::fabs(d.z * (v.size.z - 2)) - lip;
-  return v.origin + d * travel;
+// The door's two stops from where the map placed it; a door that starts open stands at its
+// second stop with the two swapped, so that its first use closes it.
+void PlaceStops(CBaseToggle& door, float lip) {
+  EntityVars& v = *door.m_pVars;
+  door.m_vecPosition1 = v.origin;
+  door.m_vecPosition2 = MoverTravelEnd(v, lip);
+  if (door.HasSpawnFlag(SF_DOOR_START_OPEN)) {
+    UTIL_SetOrigin(&v, door.m_vecPosition2);
+    door.m_vecPosition2 = door.m_vecPosition1;
+    door.m_vecPosition1 = v.origin;
+  }
 }
 
 }  // namespace
@@ -149,14 +153,7 @@ void CBaseDoor::Spawn() {
   UTIL_SetOrigin(m_pVars, v.origin);
   g_engine.SetModel(Slot(), Text(v.model));
   if (v.speed == 0) v.speed = kDefaultSpeed;
-
-  m_vecPosition1 = v.origin;
-  m_vecPosition2 = TravelEnd(v, m_flLip);
-  if (HasSpawnFlag(SF_DOOR_START_OPEN)) {
-    UTIL_SetOrigin(m_pVars, m_vecPosition2);
-    m_vecPosition2 = m_vecPosition1;
-    m_vecPosition1 = v.origin;
-  }
+  PlaceStops(*this, m_flLip);
   m_toggle_state = TS_AT_BOTTOM;
   RestoreTouch();
 }
@@ -361,13 +358,7 @@ void CMomentaryDoor::Spawn() {
   g_engine.SetModel(Slot(), Text(v.model));
   if (v.speed == 0) v.speed = kDefaultSpeed;
   if (v.dmg == 0) v.dmg = kDefaultMomentaryDamage;
-  m_vecPosition1 = v.origin;
-  m_vecPosition2 = TravelEnd(v, m_flLip);
-  if (HasSpawnFlag(SF_DOOR_START_OPEN)) {
-    UTIL_SetOrigin(m_pVars, m_vecPosition2);
-    m_vecPosition2 = m_vecPosition1;
-    m_vecPosition1 = v.origin;
-  }
+  PlaceStops(*this, m_flLip);
   ClearTouch();
   Precache();
 }

@@ -1,6 +1,7 @@
 #include "level/movers/mover_support.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "entity/base_entity.h"
@@ -115,6 +116,13 @@ void EmitSparkBurst(CBaseEntity* entity, Vec3 location) {
   if (choice < kSparkSoundCount) {
     EmitEntitySound(entity, CHAN_VOICE, kSparkSounds[choice], volume, ATTN_NORM, 0, PITCH_NORM);
   }
+}
+
+Vec3 MoverTravelEnd(const EntityVars& v, float lip) {
+  const Vec3 d = v.movedir;
+  const float travel = std::fabs(d.x * (v.size.x - 2)) + std::fabs(d.y * (v.size.y - 2)) +
+                       std::fabs(d.z * (v.size.z - 2)) - lip;
+  return v.origin + d * travel;
 }
 
 void StopStaticSound(CBaseEntity* entity, StringHandle sample) {

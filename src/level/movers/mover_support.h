@@ -45,6 +45,10 @@ void PrecacheSparkSounds();
 // Sparks at location + size / 2 and, mostly, one of the spark sounds.
 void EmitSparkBurst(CBaseEntity* entity, Vec3 location);
 
+// The second stop of a door or button: its extent along movedir, less the lip and two units of
+// overlap.
+Vec3 MoverTravelEnd(const EntityVars& vars, float lip);
+
 // Stops a looping mover sound on the static channel.
 void StopStaticSound(CBaseEntity* entity, StringHandle sample);
 
