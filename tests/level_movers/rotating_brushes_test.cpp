@@ -1,4 +1,5 @@
 // Rotating and pendulum brushes, the simple brush entities and the bubble emitter.
+#include <algorithm>
 #include <vector>
 
 #include "tests/level_movers/level_fixture.h"

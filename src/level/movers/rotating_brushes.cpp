@@ -1,6 +1,7 @@
 // Brushes that turn: the rotating brush (fans, wheels), which may speed up and slow down with
 // its sound, and the pendulum, which swings about a centre angle.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "entity/base_toggle.h"
