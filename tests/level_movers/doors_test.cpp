@@ -1,5 +1,6 @@
 // Doors and the momentary door, as a player and a map maker see them.
 #include <string>
+#include <vector>
 
 #include "tests/level_movers/level_fixture.h"
 
@@ -66,6 +67,34 @@ TEST_F(DoorTest, TouchOpensAnUnnamedDoorOnlyAndANamedOnePlaysItsLockedSound) {
   RunFor(0.6);
   Touch(named, *player.m_pVars);
   EXPECT_EQ(CountSounds("buttons/button2.wav"), 2);
+}
+
+TEST_F(DoorTest, ALockedSentenceGroupPlaysInOrderOnceEverySixSecondsUntilItsLastSentence) {
+  CBasePlayer& player = Join("Ann");
+  EntityVars& door =
+      Spawn("func_door", {{"targetname", "vault"}, {"locked_sound", "2"}, {"locked_sentence", "1"}},
+            kDoorBrush);
+  // The player keeps walking into the door for half a minute.
+  for (int i = 0; i < 300; ++i) {
+    Touch(door, *player.m_pVars);
+    RunFor(0.1);
+  }
+  std::vector<std::string> sentences;
+  std::vector<float> shared_volumes;
+  for (const host::SoundRecord& sound : Sounds()) {
+    if (sound.entity != Index(door)) continue;
+    if (sound.channel == 2) sentences.push_back(sound.sample);
+    if (sound.sample == "buttons/button2.wav" && sound.volume < 1)
+      shared_volumes.push_back(sound.volume);
+  }
+  // The table's group "NA" holds two sentences; the last one plays twice before the group
+  // counts as spent, and the locked sound goes on alone.
+  ASSERT_EQ(sentences.size(), 3u);
+  EXPECT_NE(sentences[0], sentences[1]);
+  EXPECT_EQ(sentences[1], sentences[2]);
+  ASSERT_FALSE(shared_volumes.empty());  // played with a sentence, the sound is quieter
+  EXPECT_FLOAT_EQ(shared_volumes.front(), 0.25f);
+  EXPECT_EQ(CountSounds("buttons/button2.wav"), 10);  // every 3 s
 }
 
 TEST_F(DoorTest, WaitMinusOneStaysOpenAndNoAutoReturnClosesOnTheNextUse) {
