@@ -1,7 +1,5 @@
 #include "tests/level_movers/level_fixture.h"
 
-#include <new>
-
 #include "entity/factory.h"
 
 namespace level_test {

@@ -28,6 +28,7 @@ class CFuncTrackChange : public CFuncPlatRot {
 
   void Spawn() override;
   void Precache() override;
+  void KeyValue(KeyValueRecord& key) override;
   void Touch(CBaseEntity*) override {}
   void Use(CBaseEntity* activator, CBaseEntity* caller, USE_TYPE use_type, float value) override;
   void ResetAfterTransition() override;
@@ -50,8 +51,6 @@ class CFuncTrackChange : public CFuncPlatRot {
   int m_code = kTrainSafe;
   int m_targetState = 0;
   int m_use = 0;
-
-  void KeyValue(KeyValueRecord& key) override;
 
  protected:
   CPathTrack* Top() const { return CPathTrack::FromSlot(m_trackTop.Slot()); }
