@@ -24,6 +24,25 @@ struct UseRecord {
   double time = 0;
 };
 
+// Every use of a recorder since the test began.
+inline std::vector<UseRecord>& Uses() {
+  static std::vector<UseRecord> uses;
+  return uses;
+}
+
+// Records its uses by its targetname, and keeps an "iMagnitude" key in impulse.
+class CUseRecorder : public CPointEntity {
+ public:
+  void KeyValue(KeyValueRecord& key) override {
+    if (!TakeKey(key, "iMagnitude", m_pVars->impulse)) key.handled = 0;
+  }
+  void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE type, float value) override {
+    Uses().push_back(UseRecord{::Text(m_pVars->targetname),
+                               activator ? activator->EntityIndex() : -1, type, value,
+                               g_globals->time});
+  }
+};
+
 class LevelFixture : public player_test::PlayerFixture {
  protected:
   void SetUp() override {
@@ -44,10 +63,6 @@ class LevelFixture : public player_test::PlayerFixture {
   EntityVars& Target(const std::string& name) {
     return Spawn("test_target", {{"targetname", name}});
   }
-  static std::vector<UseRecord>& Uses() {
-    static std::vector<UseRecord> uses;
-    return uses;
-  }
   // The uses that the named target had, in order.
   static std::vector<UseRecord> UsesOf(const std::string& name) {
     std::vector<UseRecord> found;
@@ -56,18 +71,6 @@ class LevelFixture : public player_test::PlayerFixture {
     }
     return found;
   }
-
- private:
-  class CUseRecorder : public CPointEntity {
-   public:
-    void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE type, float value) override {
-      Uses().push_back(UseRecord{ClassTarget(), activator ? activator->EntityIndex() : -1, type,
-                                 value, g_globals->time});
-    }
-
-   private:
-    std::string ClassTarget() const { return ::Text(m_pVars->targetname); }
-  };
 };
 
 }  // namespace level_test

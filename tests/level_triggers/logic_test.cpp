@@ -9,6 +9,7 @@ namespace {
 
 using level_test::Cube;
 using level_test::UseRecord;
+using level_test::Uses;
 using wf_test::Keys;
 
 class LogicTest : public level_test::LevelFixture {};

@@ -8,6 +8,7 @@
 namespace {
 
 using level_test::Cube;
+using level_test::Uses;
 using wf_test::Keys;
 
 constexpr Vec3 kInside{300, 0, 36};
