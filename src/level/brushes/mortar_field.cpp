@@ -1,6 +1,8 @@
 // "func_mortar_field": an invisible brush over an area that, when used, calls in a barrage of
 // shells that fall around a chosen point; and "monster_mortar", one shell, which draws a beam
 // from the sky and explodes when its time comes.
+#include <cmath>
+
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
 #include "entity/sound.h"
@@ -50,6 +52,7 @@ class CFuncMortarField : public CBaseToggle {
         TakeKey(key, "m_iszYController", m_iszYController) ||
         TakeKey(key, "m_flSpread", m_flSpread) || TakeKey(key, "m_fControl", m_fControl) ||
         TakeKey(key, "m_iCount", m_iCount)) {
+      if (!std::isfinite(m_flSpread)) m_flSpread = 0;
       return;
     }
     key.handled = 0;

@@ -134,14 +134,14 @@ class CFuncTank : public CBaseEntity {
   void SetActive(bool active);
   void StopTurnSound();
 
-  SAVE_TABLE(CFuncTank, CBaseEntity, FIELD(m_yawCenter), FIELD(m_yawRate), FIELD(m_yawRange),
-             FIELD(m_yawTolerance), FIELD(m_pitchCenter), FIELD(m_pitchRate), FIELD(m_pitchRange),
-             FIELD(m_pitchTolerance), TIME_FIELD(m_fireLast), FIELD(m_fireRate),
-             TIME_FIELD(m_lastSightTime), FIELD(m_persist), FIELD(m_minRange), FIELD(m_maxRange),
-             FIELD(m_barrelPos), FIELD(m_spriteScale), FIELD(m_iszSpriteSmoke),
-             FIELD(m_iszSpriteFlash), FIELD(m_bulletType), FIELD(m_sightOrigin), FIELD(m_spread),
-             FIELD(m_pController), FIELD(m_vecControllerUsePos), TIME_FIELD(m_flNextAttack),
-             FIELD(m_iBulletDamage), FIELD(m_iszMaster));
+  SAVE_TABLE(CFuncTank, CBaseEntity, FIELD(m_pController), TIME_FIELD(m_flNextAttack),
+             FIELD(m_vecControllerUsePos), FIELD(m_yawCenter), FIELD(m_pitchCenter),
+             FIELD(m_yawRate), FIELD(m_pitchRate), FIELD(m_yawRange), FIELD(m_pitchRange),
+             FIELD(m_yawTolerance), FIELD(m_pitchTolerance), TIME_FIELD(m_fireLast),
+             FIELD(m_fireRate), TIME_FIELD(m_lastSightTime), FIELD(m_persist), FIELD(m_minRange),
+             FIELD(m_maxRange), FIELD(m_barrelPos), FIELD(m_spriteScale), FIELD(m_iszSpriteSmoke),
+             FIELD(m_iszSpriteFlash), FIELD(m_bulletType), FIELD(m_iBulletDamage),
+             FIELD(m_sightOrigin), FIELD(m_spread), FIELD(m_iszMaster));
 };
 
 void CFuncTank::KeyValue(KeyValueRecord& key) {
@@ -178,7 +178,7 @@ void CFuncTank::Spawn() {
   m_pitchCenter = v.angles.x;
   if (IsActive()) v.nextthink = v.ltime + kActiveStartDelay;
   m_sightOrigin = BarrelEnd();
-  if (m_fireRate <= 0) m_fireRate = 1;
+  if (!(m_fireRate > 0)) m_fireRate = 1;  // also a rate that is not a number
   if (m_spread < 0 || m_spread >= kSpreadCount) m_spread = 0;
   v.oldorigin = v.origin;
 }

@@ -1,5 +1,6 @@
 #include "level/triggers/base_trigger.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "entity/sound.h"
@@ -52,7 +53,10 @@ const char* CounterMessage(int left) {
 bool TriggersShown() { return g_engine.CvarFloat("showtriggers") != 0; }
 
 void CBaseTrigger::KeyValue(KeyValueRecord& key) {
-  if (TakeKey(key, "damage", m_pVars->dmg)) return;
+  if (TakeKey(key, "damage", m_pVars->dmg)) {
+    if (!std::isfinite(m_pVars->dmg)) m_pVars->dmg = 0;  // a hurt volume that is not a number
+    return;
+  }
   if (TakeKey(key, "count", m_cTriggersLeft)) return;
   if (TakeKey(key, "damagetype", m_bitsDamageInflict)) return;
   CBaseToggle::KeyValue(key);
