@@ -14,12 +14,6 @@ constexpr Vec3 kCrateAt{300, 0, 32};
 
 class BreakableTest : public level_test::LevelFixture {
  protected:
-  void BeforeMap() override {
-    LevelFixture::BeforeMap();
-    Host().stand_in_factories["env_explosion"] = [](EntityVars* vars) {
-      ConstructEntity<level_test::CUseRecorder>(vars);
-    };
-  }
   static int Hurt(EntityVars& target, EntityVars& by, float damage, int type) {
     return CBaseEntity::Instance(&target)->TakeDamage(&by, &by, damage, type);
   }

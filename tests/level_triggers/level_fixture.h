@@ -53,6 +53,11 @@ class LevelFixture : public player_test::PlayerFixture {
     Host().stand_in_factories["test_target"] = [](EntityVars* vars) {
       ConstructEntity<CUseRecorder>(vars);
     };
+    // Until the module has explosions of its own, a recorder counts them and keeps their
+    // magnitude.
+    Host().stand_in_factories["env_explosion"] = [](EntityVars* vars) {
+      ConstructEntity<CUseRecorder>(vars);
+    };
   }
 
   // Moves the entity there and runs the touches of the triggers it then overlaps.

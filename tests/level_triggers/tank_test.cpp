@@ -19,13 +19,6 @@ constexpr Vec3 kWallAt{300, 0, 36};
 
 class TankTest : public level_test::LevelFixture {
  protected:
-  void BeforeMap() override {
-    LevelFixture::BeforeMap();
-    // Explosions are the effects' own: here a stand-in counts them and keeps their magnitude.
-    Host().stand_in_factories["env_explosion"] = [](EntityVars* vars) {
-      ConstructEntity<level_test::CUseRecorder>(vars);
-    };
-  }
   void SetButtons(int buttons) { Host().Client(1).command.buttons = std::uint16_t(buttons); }
   EntityVars& Wall() {
     return Spawn("func_breakable", {{"health", "1000"}, {"material", "1"}}, Cube(kWallAt, 32));
