@@ -2,3 +2,4 @@
 #include "monsters/material_links.h"
 
 void PlayMaterialDebrisSound(CBaseEntity*, int, float) {}
+void PrecacheMaterialSounds(int) {}
