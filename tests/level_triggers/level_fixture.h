@@ -53,11 +53,19 @@ class LevelFixture : public player_test::PlayerFixture {
     Host().stand_in_factories["test_target"] = [](EntityVars* vars) {
       ConstructEntity<CUseRecorder>(vars);
     };
-    // Until the module has explosions of its own, a recorder counts them and keeps their
-    // magnitude.
-    Host().stand_in_factories["env_explosion"] = [](EntityVars* vars) {
-      ConstructEntity<CUseRecorder>(vars);
-    };
+  }
+
+  // The temporary-effect messages of explosions, in order.
+  std::vector<host::MessageRecord> Explosions() {
+    constexpr int kTempEntity = 23;
+    constexpr int kTeExplosion = 3;
+    std::vector<host::MessageRecord> found;
+    for (const host::MessageRecord& message : MessagesOfType(kTempEntity)) {
+      if (!message.Integers().empty() && message.Integers()[0] == kTeExplosion) {
+        found.push_back(message);
+      }
+    }
+    return found;
   }
 
   // Moves the entity there and runs the touches of the triggers it then overlaps.
