@@ -190,5 +190,25 @@ TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
   EXPECT_TRUE(report.IsEmpty());
 }
 
+#ifndef _WIN32
+TEST(NetStdioTest, TalksToACommandOverPipes) {
+  ErrorReport report;
+  auto endpoint = NetEndPoint::Create("rsh:cat", report);
+  auto transport = endpoint->Connect(report);
+  ASSERT_TRUE(transport) << Formatted(report);
+  EXPECT_EQ(transport->Send("echo me", 7, report), 7);
+  char back[7];
+  int got = 0;
+  while (got < 7) {
+    int n = transport->Receive(back + got, 7 - got, report);
+    ASSERT_GT(n, 0);
+    got += n;
+  }
+  EXPECT_EQ(std::string(back, 7), "echo me");
+  transport->Close();  // cat sees the end of its input and ends
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+}
+#endif
+
 }  // namespace
 }  // namespace depot

@@ -42,6 +42,7 @@ TEST_P(FacadeSessionTest, RunsSeveralCommandsOnOneConnection) {
   Serve({[&](ServerStream& s) { depot_server::ServeSession(s, model, options); }});
 
   ClientFacade client;
+  client.SetProtocol("tag=v1");
   ErrorReport report;
   client.Connect(report);
   ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
@@ -70,10 +71,11 @@ TEST_P(FacadeSessionTest, RunsSeveralCommandsOnOneConnection) {
   EXPECT_EQ(Functions(), expected);
   const auto& frames = Server().Frames();
   EXPECT_EQ(frames[0].header + frames[0].body,
-            "\x2d\x2d\0\0\0"s
+            "\x38\x38\0\0\0"s
             "cmpfile\0\0\0\0\0\0"s
             "client\0\x02\0\0\0"
             "51\0"s
+            "tag\0\x02\0\0\0v1\0"s
             "func\0\x08\0\0\0protocol\0"s);
   const std::string depots_header = {kDepotsLength, kDepotsLength, 0, 0, 0};
   EXPECT_EQ(frames[1].header + frames[1].body,
@@ -85,23 +87,6 @@ TEST_P(FacadeSessionTest, RunsSeveralCommandsOnOneConnection) {
 
 INSTANTIATE_TEST_SUITE_P(Plain, FacadeSessionTest, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(Compressed, FacadeSessionTest, ::testing::Values(true));
-
-// Serves one command by the given script after the protocol exchange, then ends it.
-depot_server::ScriptedServer::Script OneCommand(std::function<void(ServerStream&)> body,
-                                                int server2 = 11) {
-  return [body, server2](ServerStream& s) {
-    WireMessage command;
-    if (!depot_server::ReadCommand(s, command)) return;
-    SessionOptions options;
-    options.server2 = server2;
-    depot_server::SendProtocol(s, options);
-    body(s);
-    depot_server::EndCommand(s);
-    WireMessage m;
-    while (s.Read(m) == depot_server::ReadStatus::kFrame) {
-    }
-  };
-}
 
 TEST_F(SessionTest, AnswersThePasswordChallenge) {
   struct Case {
@@ -120,12 +105,8 @@ TEST_F(SessionTest, AnswersThePasswordChallenge) {
   };
   std::vector<depot_server::ScriptedServer::Script> scripts;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    scripts.push_back(OneCommand([](ServerStream& s) {
-      s.Send(Request({{"token", "C0FFEE"}, {"confirm", "dm-Login"}, {"func", "client-Crypto"}}));
-      s.Flush();
-      WireMessage reply;
-      s.Read(reply);
-    }));
+    scripts.push_back(Requests(
+        {Request({{"token", "C0FFEE"}, {"confirm", "dm-Login"}, {"func", "client-Crypto"}})}));
   }
   Serve(std::move(scripts));
   for (const Case& c : cases) {
@@ -145,12 +126,10 @@ TEST_F(SessionTest, AnswersThePasswordChallenge) {
 }
 
 TEST_F(SessionTest, ServerErrorsReachTheInterfaceAndOnlyTheResult) {
-  Serve({OneCommand([](ServerStream& s) {
-    s.Send(depot_server::ErrorRequest(0x21110a01, "%1 - no such file(s).", "//x/*"));
-    s.Send(Request({{"data", "careful"}, {"warning", ""}, {"func", "client-OutputError"}}));
-    s.Send(depot_server::InfoRequest('1', "still here"));
-    s.Send(depot_server::ErrorRequest(0x31010a02, "Unknown command '%1'.", "frob"));
-  })});
+  Serve({Requests({depot_server::ErrorRequest(0x21110a01, "%1 - no such file(s).", "//x/*"),
+                   Request({{"data", "careful"}, {"warning", ""}, {"func", "client-OutputError"}}),
+                   depot_server::InfoRequest('1', "still here"),
+                   depot_server::ErrorRequest(0x31010a02, "Unknown command '%1'.", "frob")})});
   ClientFacade client;
   ErrorReport report;
   client.Connect(report);
@@ -164,18 +143,10 @@ TEST_F(SessionTest, ServerErrorsReachTheInterfaceAndOnlyTheResult) {
 }
 
 TEST_F(SessionTest, AFatalClientErrorEndsTheConnectionsCommands) {
-  Serve({[](ServerStream& s) {
-    WireMessage command;
-    depot_server::ReadCommand(s, command);
-    depot_server::SendProtocol(s, {});
-    s.Send(depot_server::InfoRequest('0', "//depot/main"));
-    s.Send(Request({{"func", "client-Teleport"}}));
-    s.Send(depot_server::InfoRequest('0', "//depot/release"));
-    depot_server::EndCommand(s);
-    WireMessage m;
-    while (s.Read(m) == depot_server::ReadStatus::kFrame) {
-    }
-  }});
+  Serve({Requests({depot_server::InfoRequest('0', "//depot/main"),
+                   Request({{"func", "client-Teleport"}}),
+                   depot_server::InfoRequest('0', "//depot/release")}),
+         Requests({depot_server::InfoRequest('0', "//depot/main/a.txt#1 - add change 1 (text)")})});
   ClientFacade client;
   ErrorReport report;
   client.Connect(report);
@@ -189,6 +160,12 @@ TEST_F(SessionTest, AFatalClientErrorEndsTheConnectionsCommands) {
   EXPECT_TRUE(files.lines.empty());
   EXPECT_EQ(files.done, 1);
   EXPECT_EQ(client.Disconnect(report), 1);
+
+  RecordingUi again;  // a new connection of the same facade serves commands again
+  client.Connect(report);
+  client.RunCommand("files", &again);
+  EXPECT_EQ(again.lines, std::vector<std::string>{"0://depot/main/a.txt#1 - add change 1 (text)"});
+  client.Disconnect(report);
   EXPECT_EQ(Functions(), (std::vector<std::string>{"protocol", "user-dirs", "release2"}));
 }
 
@@ -235,17 +212,8 @@ TEST_F(SessionTest, DroppingTheFacadeDoesNotWaitForASilentServer) {
 }
 
 TEST_F(SessionTest, ACommandWithoutAnInterfaceUsesTheConsole) {
-  Serve({[](ServerStream& s) {
-    WireMessage command;
-    depot_server::ReadCommand(s, command);
-    depot_server::SendProtocol(s, {});
-    s.Send(depot_server::InfoRequest('0', "to the console"));
-    s.Send(depot_server::ErrorRequest(0x31010a02, "Unknown command '%1'.", "x"));
-    depot_server::EndCommand(s);
-    WireMessage m;
-    while (s.Read(m) == depot_server::ReadStatus::kFrame) {
-    }
-  }});
+  Serve({Requests({depot_server::InfoRequest('0', "to the console"),
+                   depot_server::ErrorRequest(0x31010a02, "Unknown command '%1'.", "x")})});
   ClientFacade client;
   ErrorReport report;
   client.Connect(report);

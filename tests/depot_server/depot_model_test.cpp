@@ -49,6 +49,9 @@ TEST_F(DepotModelTest, ShowsIntegrationsOnBothFiles) {
   EXPECT_EQ(Lines("filelog", {"//depot/release/levels/dam.map"}),
             (std::vector<std::string>{
                 "0://depot/release/levels/dam.map",
+                "1:#4 change 11 integrate on 2026/01/17 by cy@den (text) 'Copy the tuned lift to "
+                "the release. '",
+                "2:copy from //depot/main/levels/dam.map#4",
                 "1:#3 change 8 integrate on 2026/01/14 by ada@lab (text) 'Keep the main line's "
                 "timing out of the release. '",
                 "2:ignored //depot/main/levels/dam.map#3",
@@ -73,9 +76,9 @@ TEST_F(DepotModelTest, AnswersInfoChangesSpecsAndPrint) {
   EXPECT_EQ(info[3], "0:Current directory: /work");
   EXPECT_EQ(Lines("changes", {"-m", "2", "//depot/main/levels/..."}),
             (std::vector<std::string>{
+                "0:Change 10 on 2026/01/16 by ada@lab 'Tune the lift once more. '",
                 "0:Change 8 on 2026/01/14 by ada@lab 'Keep the main line's timing out of the "
-                "release. '",
-                "0:Change 4 on 2026/01/09 by ben@yard 'Fix the lift timing on the dam level. '"}));
+                "release. '"}));
   auto spec = Lines("depot", {"-o", "archive"});
   ASSERT_EQ(spec.size(), 1u);
   EXPECT_EQ(spec[0].rfind("0:# ", 0), 0u);

@@ -141,6 +141,7 @@ void ClientConnection::Connect(ErrorReport& report) {
   if (report.IsEmpty()) {
     service.SetEndpoint(GetPort(), report);
     if (report.IsEmpty()) Rpc::Connect(report);
+    if (report.IsEmpty()) fatal_ = false;  // a fatal error ends one connection's commands
   }
   if (!report.IsEmpty()) report.AddMessage(msg::client::kConnectFailed);
 }
@@ -182,6 +183,8 @@ void ClientConnection::WaitCommand(ConsoleUi* ui) {
     // A broken connection serves no more requests: what the server left open goes now.
     if (IsDropped()) handles_.emplace();
     current.CommandDone();
+    // An interface may outlive the connection; it keeps no pointer into it.
+    if (&current != &own_ui_) current.Attach(nullptr, nullptr);
     ring_[static_cast<std::size_t>(head_)] = nullptr;
     head_ = (head_ + 1) % kRingSize;
     if (last) break;

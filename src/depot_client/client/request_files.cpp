@@ -284,7 +284,7 @@ void SendFile(Rpc& rpc, ErrorReport&) {
   file->Open(kFileRead, report);
   if (report.IsEmpty()) {
     RpcSendBuffer& message = rpc.SendBuffer();
-    while (!rpc.IsDropped()) {
+    while (rpc.SendReport().IsEmpty() && rpc.ReceiveReport().IsEmpty()) {
       TextBuffer& data = message.OpenValue("data");
       char* block = data.Grow(kSendBlock);
       int got = file->Read(block, kSendBlock, report);

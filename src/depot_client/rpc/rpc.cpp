@@ -1,6 +1,14 @@
 #include "depot_client/rpc/rpc.h"
 
 namespace depot {
+namespace {
+
+// Flow control of duplex calls: a "flush1" goes out once more than this many bytes were sent
+// since the last one, and sending waits while more than the window is unacknowledged.
+constexpr int kFlushLimit = 700;
+constexpr int kWindow = 2000;
+
+}  // namespace
 
 Rpc::~Rpc() = default;
 
@@ -67,15 +75,17 @@ int Rpc::InvokeOne(TextRef function) {
 
 int Rpc::Invoke(TextRef function) {
   int size = InvokeOne(function);
-  if (unacknowledged_reverse_ != 0) FlowControl(size, 0, 700, 2000);
+  if (unacknowledged_reverse_ != 0) FlowControl(size, 0, kFlushLimit, kWindow);
   return size;
 }
 
-void Rpc::InvokeDuplex(TextRef function) { FlowControl(InvokeOne(function), 0, 700, 2000); }
+void Rpc::InvokeDuplex(TextRef function) {
+  FlowControl(InvokeOne(function), 0, kFlushLimit, kWindow);
+}
 
 void Rpc::InvokeDuplexRev(TextRef function) {
   int size = InvokeOne(function);
-  FlowControl(size, size, 700, 2000);
+  FlowControl(size, size, kFlushLimit, kWindow);
 }
 
 bool Rpc::IsDropped() const {
