@@ -21,7 +21,8 @@ bool Inside(Vec3 point, Vec3 mins, Vec3 maxs) {
 
 std::string Geometry::AddBrushModel(std::vector<Box> model_boxes) {
   BrushModel model;
-  model.name = "*" + std::to_string(brush_models.size() + 1);
+  model.name = "*";
+  model.name += std::to_string(brush_models.size() + 1);
   for (std::size_t i = 0; i < model_boxes.size(); ++i) {
     for (int a = 0; a < 3; ++a) {
       model.mins[a] =

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,6 +120,7 @@ Host& Host::Current() {
 }
 
 Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+  previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
   if (options_.max_clients < 1) options_.max_clients = 1;
@@ -127,13 +129,16 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 
   game_folder_ = options_.game_folder;
   if (game_folder_.empty()) {
+    // Unique among processes that run side by side: tests do.
     static int made = 0;
+    std::random_device entropy;
     std::error_code ignored;
     auto base = std::filesystem::temp_directory_path(ignored);
-    game_folder_ = base / ("wrenfall-game-" + std::to_string(std::rand()) + "-" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF) + "-" +
-                           std::to_string(++made));
-    std::filesystem::create_directories(game_folder_, ignored);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      game_folder_ = base / ("wrenfall-game-" + std::to_string(entropy()) + "-" +
+                             std::to_string(entropy()) + "-" + std::to_string(++made));
+      if (std::filesystem::create_directories(game_folder_, ignored)) break;
+    }
     temporary_folder_ = true;
   }
 
@@ -165,7 +170,7 @@ Host::~Host() {
     std::error_code ignored;
     std::filesystem::remove_all(game_folder_, ignored);
   }
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 void Host::InitSlots() {
@@ -422,17 +427,12 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           bool world) {
   if (!world) {
     if (!Spawn(class_name, keys) && !(library_ && library_->Symbol(class_name.c_str()))) {
-      records_.console.push_back({0, "host: no factory for " + class_name + "\n"});
+      Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
-  std::string model = "maps/" + map_name_ + ".bsp";
-  slot->vars.classname = AllocString("worldspawn");
-  slot->vars.model = AllocString(model.c_str());
-  slot->vars.modelindex = PrecacheModel(model);
-  slot->vars.solid = 4;     // the world is solid geometry
-  slot->vars.movetype = 7;  // and never moves
+  InitWorld();
   void* symbol = library_ ? library_->Symbol("worldspawn") : nullptr;
   if (symbol) {
     FactoryFn factory;
@@ -444,6 +444,26 @@ void Host::SpawnMapEntity(const std::string& class_name,
   }
   if (symbol && entries_.HandleSpawn) entries_.HandleSpawn(slot);
 }
+
+void Host::InitWorld() {
+  EntityVars& world = slots_[0].vars;
+  std::string model = "maps/" + map_name_ + ".bsp";
+  world.classname = AllocString("worldspawn");
+  world.model = AllocString(model.c_str());
+  world.modelindex = PrecacheModel(model);
+  world.solid = 4;     // the world is solid geometry
+  world.movetype = 7;  // and never moves
+}
+
+void Host::Print(const std::string& text) {
+  records_.console.push_back({0, text});
+  if (echo_console) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+void Host::Note(const std::string& text) { Print("host: " + text + "\n"); }
 
 void Host::ActivateServer() {
   if (!entries_.OnServerActivate) return;
@@ -488,8 +508,7 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   if (!record || !record->name || !record->string) Fail("RegisterCvar: incomplete record");
   CvarEntry* existing = FindCvar(record->name);
   if (existing && existing->registered_by_module) {
-    records_.console.push_back(
-        {0, std::string("host: Can't register variable ") + record->name + ", already defined\n"});
+    Note(std::string("Can't register variable ") + record->name + ", already defined");
     return;
   }
   // A value set before the module registered the variable is kept.
@@ -522,7 +541,7 @@ void Host::ExecuteServerCommands() {
       for (char c : text) {
         if (c == '\n' || c == ';') {
           if (!ExecuteServerLine(line)) {
-            records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+            Note("unknown command \"" + line + "\"");
           }
           line.clear();
         } else {
@@ -530,7 +549,7 @@ void Host::ExecuteServerCommands() {
         }
       }
       if (!line.empty() && !ExecuteServerLine(line)) {
-        records_.console.push_back({0, "host: unknown command \"" + line + "\"\n"});
+        Note("unknown command \"" + line + "\"");
       }
     }
   }
@@ -544,7 +563,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     std::filesystem::path path = GamePath(words[1]);
     std::ifstream in(path);
     if (path.empty() || !in) {
-      records_.console.push_back({0, "couldn't exec " + words[1] + "\n"});
+      Print("couldn't exec " + words[1] + "\n");
       return true;
     }
     std::stringstream content;
@@ -557,7 +576,8 @@ bool Host::ExecuteServerLine(const std::string& line) {
     return true;
   }
   if (command == "echo") {
-    records_.console.push_back({0, line.substr(line.find("echo") + 4) + "\n"});
+    std::size_t text = line.find_first_not_of(" \t", line.find("echo") + 4);
+    Print((text == std::string::npos ? std::string() : line.substr(text)) + "\n");
     return true;
   }
   if (command == "autosave" || command == "cd") {
@@ -568,7 +588,7 @@ bool Host::ExecuteServerLine(const std::string& line) {
     if (words.size() >= 2) {
       SetCvar(command, words[1]);
     } else {
-      records_.console.push_back({0, "\"" + command + "\" is \"" + entry->text + "\"\n"});
+      Print("\"" + command + "\" is \"" + entry->text + "\"\n");
     }
     return true;
   }
@@ -629,12 +649,36 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
   return slot;
 }
 
+EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
+  ClientState& client = Client(index);
+  void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
+  if (!symbol) return nullptr;
+  EntitySlot* slot = &slots_[std::size_t(index)];
+  if (slot->private_data) FreeSlot(slot);
+  slot->vars.classname = AllocString(class_name.c_str());
+  FactoryFn factory;
+  std::memcpy(&factory, &symbol, sizeof(factory));
+  factory(&slot->vars);
+  client = ClientState{};
+  client.connected = true;
+  client.in_game = true;
+  client.stand_in = true;
+  client.name = class_name;
+  client.user_id = next_user_id_++;
+  return slot;
+}
+
 void Host::ClientCommand(int index, const std::string& line) {
   ClientState& client = Client(index);
   if (!client.in_game) Fail("client %d is not in the game", index);
   SetCommandLine(line);
   if (entries_.OnClientCommand) entries_.OnClientCommand(&slots_[std::size_t(index)]);
   SetCommandLine("");
+}
+
+void Host::ClientKill(int index) {
+  if (!Client(index).in_game) Fail("client %d is not in the game", index);
+  if (entries_.OnClientSuicide) entries_.OnClientSuicide(&slots_[std::size_t(index)]);
 }
 
 void Host::DisconnectClient(int index) {

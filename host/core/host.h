@@ -60,6 +60,7 @@ void SetFailureHandler(FailureHandler handler);
 struct ClientState {
   bool connected = false;  // entry 15 accepted it
   bool in_game = false;    // entry 18 ran
+  bool stand_in = false;   // an entity a test put in the slot: no client entries run for it
   std::string name;
   int user_id = 0;
   char info[kInfoBufferSize] = {};
@@ -240,6 +241,13 @@ class Host {
   EntitySlot* ConnectClient(const std::string& name);
   void ClientCommand(int index, const std::string& line);  // entry 19
   void DisconnectClient(int index);                        // entry 16
+  void ClientKill(int index);                              // entry 17
+  // Sets a key of the client's user information ("name", "model", ...) and runs entry 20; a new
+  // name then becomes the entity's netname, as an engine does. False when the key was refused.
+  bool ChangeClientInfo(int index, const std::string& key, const std::string& value);
+  // Puts an entity of any class in a client's slot, as if a player were there, for tests of
+  // what reacts to players; it moves and thinks like any other entity. Null without a factory.
+  EntitySlot* PutInClientSlot(int index, const std::string& class_name);
 
   // Files of the game folder.
   const std::filesystem::path& GameFolder() const { return game_folder_; }
@@ -273,6 +281,10 @@ class Host {
   }
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
+  // Brings the entities of a saved level that travel with one of its connections (entity-table
+  // flag bit connection_bit, and the travel or global flag) into the present level, positions
+  // moved by the offset; global ones go into this level's entity of the same global name.
+  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.
   DeltaDescription* MakeDeltaDescription(std::vector<std::string> fields);
@@ -286,6 +298,9 @@ class Host {
   const HostOptions& Options() const { return options_; }
   // Whether console output is also printed on standard output as it arrives.
   bool echo_console = false;
+  // A line of the host's own (level 0 in the console log), such as a class without a factory.
+  void Note(const std::string& text);
+  void Print(const std::string& text);  // a console line of the engine's own
   RandomSource& Random() { return random_; }
   bool HasOpenMessage() const { return open_message_.has_value(); }
 
@@ -307,6 +322,7 @@ class Host {
   bool Attach(std::unique_ptr<ModuleLibrary> library);
   void InitSlots();
   void ClearLevel();  // frees every slot but the world and the clients, world emptied too
+  void InitWorld();   // the world's own variables at a map's start
   void SpawnMapEntity(const std::string& class_name,
                       const std::vector<std::pair<std::string, std::string>>& keys, bool world);
   void RunThink(EntitySlot* slot, double think_time);
@@ -322,11 +338,11 @@ class Host {
                               std::vector<EntityTableEntry>& table);
   static void SeekTo(SaveRestoreData& data, int location);
   EntitySlot* MakeForRestore(const SavedEntity& saved, bool in_place);
-  void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
   // The boxes, water and brush models of a map file, when there is one.
   bool LoadMapGeometry(const std::string& name);
 
   HostOptions options_;
+  Host* previous_ = nullptr;  // the current host before this one
   std::string error_;
   std::unique_ptr<ModuleLibrary> library_;
   ModuleFunctionTable entries_{};
@@ -385,5 +401,7 @@ class Host {
 // Fills the table: real operations for the 104 slots that the module uses, and for every other
 // slot one that fails with its number.
 void InstallOperations(EngineFunctionTable& table);
+// Whether the slot holds a real operation.
+bool OperationProvided(const EngineFunctionTable& table, int slot);
 
 }  // namespace host

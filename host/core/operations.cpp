@@ -15,7 +15,6 @@ void UnusedOperation() {
 
 template <std::size_t... kSlots>
 void FillUnused(void** words, std::index_sequence<kSlots...>) {
-  ((words[kSlots] = nullptr), ...);
   (([&] {
      void (*operation)() = &UnusedOperation<int(kSlots)>;
      std::memcpy(&words[kSlots], &operation, sizeof(void*));
@@ -23,15 +22,27 @@ void FillUnused(void** words, std::index_sequence<kSlots...>) {
    ...);
 }
 
+void UnusedWords(void** words) {
+  FillUnused(words, std::make_index_sequence<kEngineOperationCount>{});
+}
+
 }  // namespace
 
 void InstallOperations(EngineFunctionTable& table) {
   void* words[kEngineOperationCount];
-  FillUnused(words, std::make_index_sequence<kEngineOperationCount>{});
+  UnusedWords(words);
   std::memcpy(&table, words, sizeof(table));
   InstallEntityOperations(table);
   InstallWorldOperations(table);
   InstallServiceOperations(table);
+}
+
+bool OperationProvided(const EngineFunctionTable& table, int slot) {
+  void* unused[kEngineOperationCount];
+  UnusedWords(unused);
+  void* words[kEngineOperationCount];
+  std::memcpy(words, &table, sizeof(table));
+  return slot >= 0 && slot < kEngineOperationCount && words[slot] != unused[slot];
 }
 
 }  // namespace host

@@ -167,11 +167,13 @@ std::string NumberText(float value) {
 void SetCvarFloat(const char* name, float value) {
   if (!name) Fail("SetCvarFloat: null name");
   H().SetCvar(name, NumberText(value));
+  Call("SetCvar %s %s", name, NumberText(value).c_str());
 }
 
 void SetCvarString(const char* name, const char* value) {
   if (!name || !value) Fail("SetCvarString: null argument");
   H().SetCvar(name, value);
+  Call("SetCvar %s %s", name, value);
 }
 
 void SetCvarValueDirect(CvarRecord* cvar, const char* value) {
@@ -220,11 +222,7 @@ void ClientPrint(EntitySlot* client, int kind, const char* text) {
 
 void ServerPrint(const char* text) {
   if (!text) Fail("ServerPrint: null text");
-  H().Records().console.push_back({0, text});
-  if (H().echo_console) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-  }
+  H().Print(text);
 }
 
 const char* CommandArguments() { return H().CommandArgumentsText().c_str(); }
@@ -373,7 +371,7 @@ void SetClientInfoValue(int client, char* info, const char* key, const char* val
   ClientState& state = H().Client(client);
   if (info != state.info) Fail("SetClientInfoValue: not the info buffer of client %d", client);
   if (!SetInfoValue(info, key, value)) {
-    H().Records().console.push_back({0, std::string("host: info key ") + key + " refused\n"});
+    H().Note(std::string("info key ") + key + " refused");
   }
 }
 
@@ -402,7 +400,7 @@ void SetPhysicsValue(EntitySlot* entity, const char* key, const char* value) {
   int index = ClientIndex(entity, "SetPhysicsValue");
   if (!key || !value) Fail("SetPhysicsValue: null argument");
   if (!SetInfoValue(H().Client(index).physics, key, value)) {
-    H().Records().console.push_back({0, std::string("host: physics key ") + key + " refused\n"});
+    H().Note(std::string("physics key ") + key + " refused");
   }
 }
 
@@ -553,6 +551,19 @@ void InstallServiceOperations(EngineFunctionTable& t) {
   t.ClearDeltaField = ClearDeltaField;
   t.SetGroupMask = SetGroupMask;
   t.SetCvarValueDirect = SetCvarValueDirect;
+}
+
+bool Host::ChangeClientInfo(int index, const std::string& key, const std::string& value) {
+  ClientState& client = Client(index);
+  if (!client.connected) Fail("client %d is not connected", index);
+  if (!SetInfoValue(client.info, key.c_str(), value.c_str())) return false;
+  EntitySlot* slot = SlotAt(index);
+  if (entries_.OnClientInfoChanged) entries_.OnClientInfoChanged(slot, client.info);
+  if (key == "name") {
+    client.name = value;
+    slot->vars.netname = AllocString(value.c_str());
+  }
+  return true;
 }
 
 }  // namespace host

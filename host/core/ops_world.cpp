@@ -202,8 +202,7 @@ int DropToFloor(EntitySlot* entity) {
   H().Trace(
       TraceQuery{vars.origin, vars.origin - Vec3{0, 0, kDropSearch}, 0, 0, slot, nullptr, true},
       trace);
-  if (trace.all_solid) return -1;
-  if (trace.fraction == 1) return 0;
+  if (trace.all_solid || trace.fraction == 1) return 0;  // stuck, or no floor below
   vars.origin = trace.end_pos;
   vars.flags |= kFlagOnGround;
   vars.groundentity = trace.hit_entity;

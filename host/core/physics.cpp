@@ -96,7 +96,12 @@ void Host::RunFrame() {
   }
 
   for (int i = 1; i <= options_.max_clients; ++i) {
-    if (clients_[std::size_t(i)].in_game) PlayerFrame(i);
+    EntitySlot* slot = &slots_[std::size_t(i)];
+    if (clients_[std::size_t(i)].stand_in) {
+      if (slot->private_data && !(slot->vars.flags & kFlagKillMe)) PhysicsOf(slot);
+    } else if (clients_[std::size_t(i)].in_game) {
+      PlayerFrame(i);
+    }
   }
   for (int i = options_.max_clients + 1; i < options_.max_entities; ++i) {
     EntitySlot* slot = &slots_[std::size_t(i)];

@@ -146,7 +146,7 @@ void Host::SeekTo(SaveRestoreData& data, int location) {
 EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
   void* symbol = library_ ? library_->Symbol(saved.classname.c_str()) : nullptr;
   if (!symbol) {
-    records_.console.push_back({0, "host: no factory for " + saved.classname + "\n"});
+    Note("no factory for " + saved.classname);
     return nullptr;
   }
   EntitySlot* slot = nullptr;
@@ -177,6 +177,7 @@ bool Host::RestoreLevel(const SavedLevel& level, bool with_globals) {
   map_name_handle_ = AllocString(map_name_.c_str());
   globals_.map_name = map_name_handle_;
   LoadMapGeometry(map_name_);
+  InitWorld();
 
   std::vector<std::uint8_t> bytes;
   std::vector<const char*> tokens;
@@ -271,7 +272,7 @@ bool Host::PerformLevelChange() {
       }
     }
     if (!mark) {
-      records_.console.push_back({0, "host: no landmark " + landmark + " in " + map + "\n"});
+      Note("no landmark " + landmark + " in " + map);
       break;
     }
     TransferEntities(old, 1 << i, mark->vars.origin - connection.landmark_origin);

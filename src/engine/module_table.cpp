@@ -1,6 +1,7 @@
 #include "engine/entries.h"
 #include "entity/game_cvars.h"
 #include "entity/global_state.h"
+#include "player/client_entries.h"
 
 namespace {
 
@@ -21,6 +22,25 @@ ModuleFunctionTable BuildEntries() {
   entries.SaveGlobalStates = SaveGlobalStates;
   entries.RestoreGlobalStates = RestoreGlobalStates;
   entries.ClearGlobalStates = ClearGlobalStates;
+  entries.OnClientConnect = OnClientConnect;
+  entries.OnClientDisconnect = OnClientDisconnect;
+  entries.OnClientSuicide = OnClientSuicide;
+  entries.ClientEnterServer = ClientEnterServer;
+  entries.OnClientCommand = OnClientCommand;
+  entries.OnClientInfoChanged = OnClientInfoChanged;
+  entries.OnServerActivate = OnServerActivate;
+  entries.OnServerDeactivate = OnServerDeactivate;
+  entries.BeforePlayerThink = BeforePlayerThink;
+  entries.AfterPlayerThink = AfterPlayerThink;
+  entries.OnFrameStart = OnFrameStart;
+  entries.EmptyEntry26 = EmptyEntry26;
+  entries.SaveLevelTransitions = SaveLevelTransitions;
+  entries.GameDescriptionText = GameDescriptionText;
+  entries.PlayerCustomization = PlayerCustomization;
+  entries.OnSpectatorConnect = OnSpectatorConnect;
+  entries.OnSpectatorDisconnect = OnSpectatorDisconnect;
+  entries.OnSpectatorThink = OnSpectatorThink;
+  entries.EmptyEntry33 = EmptyEntry33;
   return entries;
 }
 

@@ -56,7 +56,7 @@ struct ModuleFunctionTable {
   void (*OnSpectatorConnect)(EntitySlot* slot);                            // 30
   void (*OnSpectatorDisconnect)(EntitySlot* slot);                         // 31
   void (*OnSpectatorThink)(EntitySlot* slot);                              // 32
-  void (*EmptyEntry33)();                                                  // 33
+  void (*EmptyEntry33)(const char* error);                                 // 33
   void (*MovePlayer)(PlayerMove* move, int server);                        // 34
   void (*InitPlayerMove)(PlayerMove* move);                                // 35
   char (*FindTextureType)(const char* texture);                            // 36

@@ -146,6 +146,15 @@ class CBaseEntity {
   void SUB_Remove();
   void SUB_DoNothing() {}
   void SUB_CallUseToggle() { Use(this, this, USE_TYPE_TOGGLE, 0); }
+  // Fading out and removal of corpses and gibs (defined with combat).
+  void SUB_StartFadeOut();
+  void SUB_FadeOut();
+
+  // Hitscan shots from a source along a direction, with the right and up vectors of the
+  // module-wide basis as the caller left them (defined with combat).
+  void FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 spread, float distance,
+                        int bullet_type, int tracer_frequency, int damage,
+                        EntityVars* attacker = nullptr);
 
   int Intersects(CBaseEntity* other) const;
   void MakeDormant();

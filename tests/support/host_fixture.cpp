@@ -12,6 +12,7 @@ void HostFixture::SetUp() {
       FromLibraryFile() ? host_->LoadModule(WF_MODULE_FILE) : host_->LoadModuleFromProgram();
   ASSERT_TRUE(loaded) << host_->Error();
   host_->NewGame();
+  BeforeMap();
   StartMap();
 }
 
@@ -139,6 +140,18 @@ EntityVars* HostFixture::ConnectPlayer(const std::string& name) {
     return nullptr;
   }
   return &slot->vars;
+}
+
+EntityVars& HostFixture::SpawnInClientSlot(const std::string& class_name, const Keys& keys,
+                                           int index) {
+  EntitySlot* slot = host_->PutInClientSlot(index, class_name);
+  if (!slot) {
+    ADD_FAILURE() << "the module has no factory " << class_name;
+    return World();
+  }
+  for (const auto& [key, value] : keys) host_->SendKey(slot, key, value);
+  if (host_->Entries().HandleSpawn) host_->Entries().HandleSpawn(slot);
+  return slot->vars;
 }
 
 float HostFixture::Cvar(const std::string& name) {

@@ -33,6 +33,9 @@ class HostFixture : public ::testing::Test {
   virtual host::HostOptions Options() { return {}; }
   // Override to load the built module file instead of the objects linked into the test.
   virtual bool FromLibraryFile() { return false; }
+  // Override to set things before the map starts (variables such as "sv_cheats" that the world
+  // reads when it spawns, game files).
+  virtual void BeforeMap() {}
   // Override to start on a map of your own; the default is the world alone on map "test".
   virtual void StartMap();
 
@@ -81,6 +84,9 @@ class HostFixture : public ::testing::Test {
 
   // Players, once the module has the client entries.
   EntityVars* ConnectPlayer(const std::string& name = "player");
+  // Any entity in client slot 1 (or another), standing in for a player before there is one.
+  EntityVars& SpawnInClientSlot(const std::string& class_name, const Keys& keys = {},
+                                int index = 1);
   void ClientCommand(int index, const std::string& line) { host_->ClientCommand(index, line); }
 
   // Variables, random numbers.

@@ -1,0 +1,231 @@
+// What the player carries: items in six lists, one per HUD slot, and 32 ammunition counts.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/entries.h"
+#include "entity/util.h"
+#include "player/game_rules.h"
+#include "player/hud_messages.h"
+#include "player/inventory_links.h"
+#include "player/player.h"
+#include "player/world_links.h"
+
+bool g_givingAll = false;
+
+namespace {
+
+constexpr float kDropForwardSpeed = 400;  // units per second
+constexpr float kDropDistance = 10;
+
+bool SameClass(const CBaseEntity* a, const char* class_name) {
+  return std::strcmp(a->ClassName(), class_name) == 0;
+}
+
+}  // namespace
+
+CWeaponBox* CreateWeaponBox(Vec3 origin, Vec3 angles, CBasePlayer* owner) {
+  CBaseEntity* box = CBaseEntity::Create("weaponbox", origin, angles, owner->Slot());
+  return box ? static_cast<CWeaponBox*>(box) : nullptr;
+}
+
+int CBasePlayer::AmmoCountByIndex(int index) const {
+  if (index < 0 || index >= MAX_AMMO_SLOTS) return -1;
+  return m_rgAmmo[index];
+}
+
+CBasePlayerItem* CBasePlayer::FindItemNamed(const char* class_name) const {
+  for (CBasePlayerItem* item : m_rgpPlayerItems) {
+    for (; item; item = item->m_pNext) {
+      if (SameClass(item, class_name)) return item;
+    }
+  }
+  return nullptr;
+}
+
+int CBasePlayer::HasSameItem(CBasePlayerItem* item) const {
+  for (CBasePlayerItem* held = m_rgpPlayerItems[item->HudSlot()]; held; held = held->m_pNext) {
+    if (SameClass(held, item->ClassName())) return 1;
+  }
+  return 0;
+}
+
+int CBasePlayer::HasItemNamed(const char* class_name) const {
+  return FindItemNamed(class_name) ? 1 : 0;
+}
+
+int CBasePlayer::HasAnyItems() const {
+  for (CBasePlayerItem* list : m_rgpPlayerItems) {
+    if (list) return 1;
+  }
+  return 0;
+}
+
+int CBasePlayer::AddPlayerItem(CBasePlayerItem* item) {
+  const int slot = item->HudSlot();
+  for (CBasePlayerItem* held = m_rgpPlayerItems[slot]; held; held = held->m_pNext) {
+    if (!SameClass(held, item->ClassName())) continue;
+    if (item->MergeDuplicate(held)) {
+      if (g_pGameRules) g_pGameRules->WeaponPickedUp(this, item);
+      item->RespawnPickupByPolicy();
+      held->RefreshItemInfo();
+      if (m_pActiveItem) m_pActiveItem->RefreshItemInfo();
+      item->Kill();
+    } else if (g_givingAll) {
+      item->Kill();
+    }
+    return 0;
+  }
+
+  if (!item->GiveToPlayer(this)) {
+    if (g_givingAll) item->Kill();
+    return 0;
+  }
+  if (g_pGameRules) g_pGameRules->WeaponPickedUp(this, item);
+  item->RespawnPickupByPolicy();
+  item->m_pNext = m_rgpPlayerItems[slot];
+  m_rgpPlayerItems[slot] = item;
+  if (g_pGameRules && g_pGameRules->ShouldSwitchToWeapon(this, item)) SwitchToWeapon(item);
+  return 1;
+}
+
+int CBasePlayer::RemovePlayerItem(CBasePlayerItem* item) {
+  if (m_pActiveItem == item) {
+    ClearAutoaim();
+    item->Holster(0);
+    item->m_pVars->nextthink = 0;
+    item->ClearThink();
+    m_pActiveItem = nullptr;
+    m_pVars->viewmodel = StringHandle{};
+    m_pVars->weaponmodel = StringHandle{};
+  }
+  // Every pointer that names the item goes, so nothing later uses it once it is removed.
+  if (m_pLastItem == item) m_pLastItem = nullptr;
+  if (m_pLastSentItem == item) m_pLastSentItem = nullptr;
+
+  for (CBasePlayerItem** link = &m_rgpPlayerItems[item->HudSlot()]; *link;
+       link = &(*link)->m_pNext) {
+    if (*link == item) {
+      *link = item->m_pNext;
+      item->m_pNext = nullptr;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int CBasePlayer::GiveAmmo(int amount, const char* name, int maximum) {
+  if (!name || !g_pGameRules || !g_pGameRules->MayTakeAmmo(this, name, maximum)) return -1;
+  const int index = AmmoIndexByName(name);
+  if (index < 0 || index >= MAX_AMMO_SLOTS) return -1;
+  const int add = std::min(amount, maximum - m_rgAmmo[index]);
+  if (add <= 0) return index;
+  m_rgAmmo[index] += add;
+  hud::AmmoPickup(MessageTo::One(this), index, add);
+  return index;
+}
+
+void CBasePlayer::HolsterActive() {
+  ClearAutoaim();
+  if (m_pActiveItem) m_pActiveItem->Holster(0);
+}
+
+void CBasePlayer::SelectHeldItem(const char* class_name) {
+  if (!class_name) return;
+  CBasePlayerItem* chosen = FindItemNamed(class_name);
+  if (!chosen || chosen == m_pActiveItem) return;
+  HolsterActive();
+  m_pLastItem = m_pActiveItem;
+  m_pActiveItem = chosen;
+  chosen->Deploy();
+  chosen->RefreshItemInfo();
+}
+
+void CBasePlayer::SelectPreviousItem() {
+  if (!m_pLastItem) return;
+  if (m_pActiveItem && !m_pActiveItem->MayHolster()) return;
+  HolsterActive();
+  std::swap(m_pActiveItem, m_pLastItem);
+  m_pActiveItem->Deploy();
+  m_pActiveItem->RefreshItemInfo();
+}
+
+int CBasePlayer::SwitchToWeapon(CBasePlayerItem* weapon) {
+  if (!weapon->MayDeploy()) return 0;
+  HolsterActive();
+  m_pActiveItem = weapon;
+  weapon->Deploy();
+  return 1;
+}
+
+void CBasePlayer::GiveNamedItem(const char* class_name) {
+  EntitySlot* slot = g_engine.CreateNamedEntity(LiteralHandle(class_name));
+  CBaseEntity* entity = CBaseEntity::Instance(slot);
+  if (!entity) {
+    g_engine.ConsoleMessage(kConsoleNotice, "NULL Ent in GiveNamedItem!\n");
+    return;
+  }
+  entity->m_pVars->origin = m_pVars->origin;
+  entity->m_pVars->spawnflags |= kSpawnFlagNoRespawn;
+  HandleSpawn(slot);
+  HandleTouch(slot, Slot());
+}
+
+void CBasePlayer::DropWeapon(const char* class_name) {
+  if (!g_pGameRules || !g_pGameRules->IsMultiplayer()) return;
+  if (g_engine.CvarFloat("mp_weaponstay") > 0) return;
+
+  CBasePlayerItem* item = class_name && *class_name ? FindItemNamed(class_name) : m_pActiveItem;
+  if (!item) return;
+
+  g_pGameRules->SwitchToBestWeapon(this, item);
+  UTIL_ComputeBasisVectors(m_pVars->angles);
+  const Vec3 forward = g_globals->forward;
+  m_pVars->weapons &= ~(1 << (item->m_iId & 31));
+
+  Vec3 angles = m_pVars->angles;
+  angles.x = 0;
+  angles.z = 0;
+  CWeaponBox* box = CreateWeaponBox(m_pVars->origin + forward * kDropDistance, angles, this);
+  if (!box) return;
+  box->PackWeapon(item);
+  box->m_pVars->velocity = forward * kDropForwardSpeed;
+
+  const ItemInfo& info = item->Info();
+  const int ammo = AmmoIndexByName(info.ammo1);
+  // A weapon without ammunition has no stock to share.
+  if (ammo < 0) return;
+  if (info.flags & kItemFlagExhaustible) {
+    box->PackAmmo(LiteralHandle(info.ammo1), m_rgAmmo[ammo]);
+    m_rgAmmo[ammo] = 0;
+  } else {
+    const int half = m_rgAmmo[ammo] / 2;
+    box->PackAmmo(LiteralHandle(info.ammo1), half);
+    m_rgAmmo[ammo] = half;
+  }
+}
+
+void CBasePlayer::StripAllItems(bool remove_suit) {
+  if (m_pActiveItem) {
+    ClearAutoaim();
+    m_pActiveItem->Holster(0);
+  }
+  m_pActiveItem = nullptr;
+  m_pLastItem = nullptr;
+  m_pLastSentItem = nullptr;
+  for (CBasePlayerItem*& list : m_rgpPlayerItems) {
+    CBasePlayerItem* item = list;
+    list = nullptr;
+    while (item) {
+      CBasePlayerItem* next = item->m_pNext;
+      item->Drop();
+      item = next;
+    }
+  }
+  m_pVars->viewmodel = StringHandle{};
+  m_pVars->weaponmodel = StringHandle{};
+  m_pVars->weapons = remove_suit ? 0 : (m_pVars->weapons & kWeaponSuit);
+  std::fill(std::begin(m_rgAmmo), std::end(m_rgAmmo), 0);
+  SendHudUpdates();
+  hud::CurWeapon(MessageTo::One(this), 0, 0, 0);
+}

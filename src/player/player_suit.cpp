@@ -1,0 +1,85 @@
+// The suit's voice: a short queue of sentences spoken 3.5 s apart, and a memory that keeps a
+// sentence from repeating too soon.
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "player/game_rules.h"
+#include "player/player.h"
+#include "player/world_links.h"
+
+namespace {
+
+constexpr float kSuitSpeechInterval = 3.5f;  // seconds between sentences
+constexpr float kFirstSpeechDelay = 0.1f;
+
+bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
+
+}  // namespace
+
+void CBasePlayer::CheckSuitUpdate() {
+  if (!(m_pVars->weapons & kWeaponSuit)) return;
+  UpdateGeiger();
+  if (InMultiplayer()) return;
+
+  const float now = g_globals->time;
+  if (m_flSuitUpdate == 0 || m_flSuitUpdate > now) return;
+
+  for (int n = 0; n < CSUITPLAYLIST; ++n) {
+    const int slot = (m_iSuitPlayNext + n) % CSUITPLAYLIST;
+    const int sentence = m_rgSuitPlayList[slot];
+    if (sentence == 0) continue;
+    m_rgSuitPlayList[slot] = 0;
+    if (sentence > 0) {
+      char name[16];
+      std::snprintf(name, sizeof name, "!%d", sentence);
+      EmitSuitSound(this, name);
+    } else {
+      PlaySuitGroupSentenceByIndex(this, -sentence);
+    }
+    m_flSuitUpdate = now + kSuitSpeechInterval;
+    return;
+  }
+  m_flSuitUpdate = 0;
+}
+
+void CBasePlayer::QueueSuitSpeech(const char* name, bool group, float no_repeat) {
+  if (!(m_pVars->weapons & kWeaponSuit) || InMultiplayer()) return;
+  if (!name) {
+    for (int& entry : m_rgSuitPlayList) entry = 0;
+    return;
+  }
+
+  int sentence;
+  if (group) {
+    const int index = SentenceGroupIndex(name);
+    if (index < 0) return;
+    sentence = -index;
+  } else {
+    sentence = SentenceIndex(name, {});
+    if (sentence < 0) return;
+  }
+
+  const float now = g_globals->time;
+  int free_slot = -1;
+  for (int i = 0; i < CSUITNOREPEAT; ++i) {
+    if (m_rgiSuitNoRepeat[i] == sentence) {
+      if (m_rgflSuitNoRepeatTime[i] >= now) return;
+      m_rgiSuitNoRepeat[i] = 0;
+      m_rgflSuitNoRepeatTime[i] = 0;
+      free_slot = i;
+      break;
+    }
+    if (m_rgiSuitNoRepeat[i] == 0) free_slot = i;
+  }
+  if (no_repeat != 0) {
+    if (free_slot < 0) free_slot = g_engine.RandomInt(0, CSUITNOREPEAT - 1);
+    m_rgiSuitNoRepeat[free_slot] = sentence;
+    m_rgflSuitNoRepeatTime[free_slot] = now + no_repeat;
+  }
+
+  m_rgSuitPlayList[m_iSuitPlayNext] = sentence;
+  m_iSuitPlayNext = (m_iSuitPlayNext + 1) % CSUITPLAYLIST;
+
+  if (m_flSuitUpdate <= now)
+    m_flSuitUpdate = now + (m_flSuitUpdate == 0 ? kFirstSpeechDelay : kSuitSpeechInterval);
+}

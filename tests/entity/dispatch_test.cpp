@@ -1,0 +1,137 @@
+// Entity creation and dispatch as the host drives them: keys, spawn, think, use, touch and
+// delayed firing.
+#include <gtest/gtest.h>
+
+#include "engine/entries.h"
+#include "entity/global_state.h"
+#include "tests/entity/test_entities.h"
+#include "tests/support/host_fixture.h"
+
+namespace {
+
+using wf_test::HostFixture;
+
+CTestCounter& Counter(EntityVars& vars) {
+  return *static_cast<CTestCounter*>(CBaseEntity::Instance(&vars));
+}
+
+class DispatchTest : public HostFixture {};
+
+TEST_F(DispatchTest, KeysGoToTheVariablesFirstIgnoringCase) {
+  EntityVars& counter =
+      Spawn("test_counter", {{"ORIGIN", "10 20"}, {"uses", "4"}, {"Health", "7"}});
+  EXPECT_EQ(counter.origin, (Vec3{10, 20, 0}));
+  EXPECT_EQ(counter.health, 7);
+  EXPECT_EQ(Counter(counter).m_iUses, 4);
+}
+
+TEST_F(DispatchTest, AnEntitySlotKeyIsABadFieldButHandled) {
+  EntityVars& counter = Create("test_counter");
+  KeyValueRecord key{"test_counter", "chain", "5", 0};
+  Host().Entries().HandleKeyValue(counter.containing_slot, &key);
+  EXPECT_EQ(key.handled, 1);
+  EXPECT_TRUE(ConsoleHas("Bad field in entity!!\n", 4));
+  // Without a class name, a key that no variable takes reaches no object.
+  KeyValueRecord nameless{nullptr, "uses", "3", 0};
+  Host().Entries().HandleKeyValue(counter.containing_slot, &nameless);
+  EXPECT_EQ(Counter(counter).m_iUses, 0);
+  EXPECT_EQ(nameless.handled, 0);
+}
+
+TEST_F(DispatchTest, AnEntityThatRemovesItselfInSpawnIsGone) {
+  EntityVars& null_entity = Create("info_null");
+  EntitySlot* slot = null_entity.containing_slot;
+  EXPECT_EQ(Host().Entries().HandleSpawn(slot), 0);
+  EXPECT_TRUE(slot->free);
+  EXPECT_EQ(CBaseEntity::Create("info_null", Vec3{}, Vec3{}), nullptr);
+}
+
+TEST_F(DispatchTest, ThinkRunsTheStoredBehaviourOnTime) {
+  EntityVars& counter = Spawn("test_counter");
+  Counter(counter).SetThink<&CTestCounter::CountThink>();
+  counter.nextthink = float(Time() + 1.0);
+  RunFor(0.9);  // the frame that ends at the think time runs it
+  EXPECT_EQ(Counter(counter).m_iUses, 0);
+  RunFor(0.1);
+  EXPECT_EQ(Counter(counter).m_iUses, 1);
+  EXPECT_EQ(counter.nextthink, 0);
+}
+
+TEST_F(DispatchTest, DormantEntitiesStillThinkWithAWarning) {
+  EntityVars& counter = Spawn("test_counter");
+  Counter(counter).MakeDormant();
+  Think(counter);
+  EXPECT_TRUE(ConsoleHas("Dormant entity test_counter is thinking!!\n", 4));
+}
+
+TEST_F(DispatchTest, TouchesSkipMarkedEntitiesAndTheGraphBuild) {
+  EntityVars& a = Spawn("test_counter");
+  EntityVars& b = Spawn("test_counter");
+  Touch(a, b);
+  EXPECT_EQ(Counter(a).m_iTouches, 1);
+  EXPECT_EQ(Counter(a).m_hOther.Get(), CBaseEntity::Instance(&b));
+  b.flags |= kFlagKillMe;
+  Touch(a, b);
+  EXPECT_EQ(Counter(a).m_iTouches, 1);
+  b.flags &= ~kFlagKillMe;
+  g_touchDisabled = true;
+  Touch(a, b);
+  g_touchDisabled = false;
+  EXPECT_EQ(Counter(a).m_iTouches, 1);
+}
+
+class DelayedFiringTest : public HostFixture, public ::testing::WithParamInterface<bool> {
+  host::HostOptions Options() override {
+    host::HostOptions options;
+    options.searches_end_with_world = GetParam();
+    return options;
+  }
+};
+
+TEST_P(DelayedFiringTest, FiresTargetsThroughARelayAfterTheDelay) {
+  EntityVars& relay = Spawn("test_counter", {{"target", "lamp"}, {"delay", "2"}});
+  EntityVars& lamp = Spawn("test_counter", {{"targetname", "lamp"}});
+  EntityVars& other = Spawn("test_counter", {{"targetname", "lamp"}});
+  Use(relay);
+  EXPECT_EQ(Counter(relay).m_iUses, 1);
+  EntityVars* delayed = FindClass("DelayedUse");
+  ASSERT_NE(delayed, nullptr);
+  EXPECT_NEAR(delayed->nextthink, Time() + 2, 1e-5);
+  RunFor(1.9);
+  EXPECT_EQ(Counter(lamp).m_iUses, 0);
+  RunFor(0.2);
+  EXPECT_EQ(Counter(lamp).m_iUses, 1);
+  EXPECT_EQ(Counter(other).m_iUses, 1);
+  EXPECT_EQ(FindClass("DelayedUse"), nullptr);  // the relay removed itself
+}
+
+TEST_P(DelayedFiringTest, KillTargetMarksTheNamedEntitiesForRemoval) {
+  EntityVars& killer = Spawn("test_counter", {{"killtarget", "victim"}});
+  EntityVars& victim = Spawn("test_counter", {{"targetname", "victim"}});
+  Use(killer);
+  EXPECT_TRUE(victim.flags & kFlagKillMe);
+  EXPECT_TRUE(ConsoleHas("KillTarget: victim\n", 2));
+  RunFrames(1);
+  EXPECT_FALSE(Exists(victim));
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchEnds, DelayedFiringTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "World" : "Null";
+                         });
+
+TEST_F(DispatchTest, GlobalEntitiesAreUniqueAcrossLevels) {
+  g_globalEntityStates.Add(AllocString("dead_one"), AllocString("test"), GLOBALSTATE_DEAD);
+  g_globalEntityStates.Add(AllocString("elsewhere"), AllocString("other"), GLOBALSTATE_ON);
+  EXPECT_EQ(TrySpawn("test_counter", {{"globalname", "dead_one"}}), nullptr);
+  EntityVars& dormant = Spawn("test_counter", {{"globalname", "elsewhere"}});
+  EXPECT_TRUE(dormant.flags & kFlagDormant);
+  EXPECT_TRUE(dormant.effects & kEffectNoDraw);
+  Spawn("test_counter", {{"globalname", "new_one"}});
+  const GlobalEntityEntry* entry = g_globalEntityStates.Find(AllocString("new_one"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(entry->levelName, "test");
+  EXPECT_EQ(entry->state, GLOBALSTATE_ON);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Saving and restoring entities as the host does it, with the saved bytes checked against the
+// record format, and truncated or damaged save data read safely.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "entity/global_state.h"
+#include "tests/entity/test_entities.h"
+#include "tests/support/host_fixture.h"
+
+namespace {
+
+using wf_test::HostFixture;
+
+CTestCounter& Counter(EntityVars& vars) {
+  return *static_cast<CTestCounter*>(CBaseEntity::Instance(&vars));
+}
+
+// The token of a name, worked out from the hash rule: its home slot, then upward past slots that
+// other names hold.
+int TokenOf(const std::string& name, const std::vector<std::string>& tokens) {
+  std::uint32_t h = 0;
+  for (char c : name)
+    h = ((h >> 4) | (h << 28)) ^ std::uint32_t(std::int32_t(static_cast<signed char>(c)));
+  std::size_t slot = h % tokens.size();
+  while (tokens[slot] != name) {
+    EXPECT_FALSE(tokens[slot].empty()) << name << " is not where the hash puts it";
+    if (tokens[slot].empty()) return -1;
+    slot = (slot + 1) % tokens.size();
+  }
+  return int(slot);
+}
+
+class Bytes {
+ public:
+  explicit Bytes(const std::vector<std::string>& tokens) : tokens_(tokens) {}
+  void Record(const std::string& name, const std::vector<std::uint8_t>& data) {
+    Short(std::uint16_t(data.size()));
+    Short(std::uint16_t(TokenOf(name, tokens_)));
+    out.insert(out.end(), data.begin(), data.end());
+  }
+  static std::vector<std::uint8_t> Int(std::int32_t value) { return Raw(&value, 4); }
+  static std::vector<std::uint8_t> Floats(std::initializer_list<float> values) {
+    std::vector<std::uint8_t> data;
+    for (float value : values) {
+      auto raw = Raw(&value, 4);
+      data.insert(data.end(), raw.begin(), raw.end());
+    }
+    return data;
+  }
+  static std::vector<std::uint8_t> Text(const std::string& text) {
+    return std::vector<std::uint8_t>(text.c_str(), text.c_str() + text.size() + 1);
+  }
+  std::vector<std::uint8_t> out;
+
+ private:
+  static std::vector<std::uint8_t> Raw(const void* at, int length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(at);
+    return std::vector<std::uint8_t>(bytes, bytes + length);
+  }
+  void Short(std::uint16_t value) {
+    out.push_back(std::uint8_t(value & 0xFF));
+    out.push_back(std::uint8_t(value >> 8));
+  }
+  const std::vector<std::string>& tokens_;
+};
+
+class SaveRestoreTest : public HostFixture {
+ protected:
+  const host::SavedEntity& EntryOf(const host::SavedLevel& level, EntityVars& vars) {
+    for (const host::SavedEntity& entry : level.entities) {
+      if (entry.index == Index(vars)) return entry;
+    }
+    ADD_FAILURE() << "entity " << Index(vars) << " is not in the entity table";
+    return level.entities.at(0);
+  }
+};
+
+TEST_F(SaveRestoreTest, SavedBytesFollowTheRecordFormat) {
+  EntityVars& counter = Create(
+      "test_counter", {{"origin", "1 2 3"}, {"health", "5"}, {"uses", "7"}, {"when", "3.5"}});
+  host::SavedLevel level = Host().SaveLevel();
+  const host::SavedEntity& entry = EntryOf(level, counter);
+  EXPECT_EQ(entry.classname, "test_counter");
+
+  Bytes expected(level.tokens);
+  expected.Record("ENTVARS", Bytes::Int(3));
+  expected.Record("classname", Bytes::Text("test_counter"));
+  expected.Record("origin", Bytes::Floats({1, 2, 3}));
+  expected.Record("health", Bytes::Floats({5}));
+  expected.Record("BASE", Bytes::Int(0));
+  expected.Record("CBaseDelay", Bytes::Int(0));
+  expected.Record("CTestCounter", Bytes::Int(2));
+  expected.Record("m_iUses", Bytes::Int(7));
+  expected.Record("m_flWhen", Bytes::Floats({2.5f}));  // 3.5 at time 1
+
+  ASSERT_EQ(entry.size, int(expected.out.size()));
+  std::vector<std::uint8_t> saved(level.bytes.begin() + entry.location,
+                                  level.bytes.begin() + entry.location + entry.size);
+  EXPECT_EQ(saved, expected.out);
+}
+
+TEST_F(SaveRestoreTest, AGameComesBackWithItsReferencesAndBehaviours) {
+  EntityVars& a = Spawn("test_counter", {{"targetname", "a"}, {"uses", "2"}});
+  EntityVars& b = Spawn("test_counter", {{"targetname", "b"}, {"delay", "1.5"}});
+  Counter(a).m_hOther = CBaseEntity::Instance(&b);
+  Counter(a).m_pGoalEnt = CBaseEntity::Instance(&b);
+  Counter(a).m_flWhen = float(Time() + 4);
+  Counter(a).SetThink<&CTestCounter::CountThink>();
+  a.nextthink = float(Time() + 0.5);
+  RunFor(0.2);
+
+  SaveAndRestore();
+  EntityVars* a2 = Find("a");
+  EntityVars* b2 = Find("b");
+  ASSERT_NE(a2, nullptr);
+  ASSERT_NE(b2, nullptr);
+  CTestCounter& restored = Counter(*a2);
+  EXPECT_EQ(restored.m_iUses, 2);
+  EXPECT_EQ(restored.m_hOther.Get(), CBaseEntity::Instance(b2));
+  EXPECT_EQ(restored.m_pGoalEnt, CBaseEntity::Instance(b2));
+  EXPECT_NEAR(restored.m_flWhen, Time() + 3.8, 1e-4);
+  EXPECT_EQ(Counter(*b2).m_flDelay, 1.5f);
+  RunFor(0.4);
+  EXPECT_EQ(restored.m_iUses, 3);  // the think came back by its exported name
+}
+
+TEST_F(SaveRestoreTest, UnexportedBehavioursAndUnsavedReferencesComeBackEmpty) {
+  EntityVars& counter = Spawn("test_counter", {{"targetname", "c"}, {"uses", "3"}});
+  Counter(counter).SetThinkUnsaved<&CTestCounter::CountThink>();
+  Counter(counter).m_hOther.Set(g_engine.CreateEntity());  // no object: not in the table
+  SaveAndRestore();
+  EXPECT_TRUE(ConsoleHas("Invalid function pointer in entity!", 4));
+  EntityVars* restored = Find("c");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Counter(*restored).m_pfnThink, nullptr);
+  EXPECT_FALSE(Counter(*restored).m_hOther);
+  EXPECT_EQ(Counter(*restored).m_iUses, 3);  // the sets after the skipped record are whole
+}
+
+TEST_F(SaveRestoreTest, PushersAreRebasedOntoTheServerClockWhenSaved) {
+  EntityVars& mover = Spawn("test_counter");
+  mover.movetype = MOVETYPE_PUSH;
+  mover.ltime = 5;
+  mover.nextthink = 6;
+  Globals().time = 100;
+  Host().SaveLevel();
+  EXPECT_EQ(mover.ltime, 100);
+  EXPECT_EQ(mover.nextthink, 101);
+}
+
+TEST_F(SaveRestoreTest, TruncatedSaveDataIsReadOnlyInsideItsBytes) {
+  EntityVars& a = Spawn("test_counter", {{"targetname", "a"}, {"target", "b"}, {"uses", "9"}});
+  Spawn("test_counter", {{"targetname", "b"}, {"globalname", "g"}});
+  Counter(a).m_flWhen = 20;
+  host::SavedLevel whole = Host().SaveLevel();
+  bool overflow_reported = false;
+  for (std::size_t cut = 0; cut < whole.bytes.size(); cut += 3) {
+    host::SavedLevel level = whole;
+    level.bytes.resize(cut);
+    ClearRecords();
+    ASSERT_TRUE(Host().RestoreLevel(level, true));
+    overflow_reported = overflow_reported || ConsoleHas("Restore overflow!", 4);
+  }
+  EXPECT_TRUE(overflow_reported);
+}
+
+TEST_F(SaveRestoreTest, ARecordWithABadTokenIsSkippedAndTheRestRead) {
+  EntityVars& counter =
+      Create("test_counter", {{"targetname", "c"}, {"uses", "7"}, {"when", "3.5"}});
+  host::SavedLevel level = Host().SaveLevel();
+  const host::SavedEntity& entry = EntryOf(level, counter);
+  int uses = TokenOf("m_iUses", level.tokens);
+  bool damaged = false;
+  for (int at = entry.location; at + 4 <= entry.location + entry.size; ++at) {
+    if (level.bytes[std::size_t(at)] == 4 && level.bytes[std::size_t(at) + 1] == 0 &&
+        level.bytes[std::size_t(at) + 2] == (uses & 0xFF) &&
+        level.bytes[std::size_t(at) + 3] == (uses >> 8)) {
+      level.bytes[std::size_t(at) + 2] = 0xFF;
+      level.bytes[std::size_t(at) + 3] = 0xFF;
+      damaged = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(damaged);
+  ASSERT_TRUE(Host().RestoreLevel(level, false));
+  EntityVars* restored = Find("c");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Counter(*restored).m_iUses, 0);
+  EXPECT_NEAR(Counter(*restored).m_flWhen, 3.5, 1e-5);
+}
+
+TEST_F(SaveRestoreTest, GlobalNamesWithoutTerminatorAreCut) {
+  std::string long_name(63, 'n');
+  Spawn("test_counter", {{"globalname", long_name}});
+  host::SavedLevel level = Host().SaveLevel();
+  auto found = std::search(level.bytes.begin() + level.globals_location, level.bytes.end(),
+                           long_name.begin(), long_name.end());
+  ASSERT_NE(found, level.bytes.end());
+  found[63] = 'x';  // the terminator of the 64-byte name field
+  ASSERT_TRUE(Host().RestoreLevel(level, true));
+  ASSERT_EQ(g_globalEntityStates.Count(), 1);
+  EXPECT_EQ(std::strlen(g_globalEntityStates.Head()->name), 63u);
+}
+
+}  // namespace
