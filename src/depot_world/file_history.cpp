@@ -26,6 +26,7 @@ void FileHistory::FetchLog() {
   FileLogCollector collector(this);
   DepotSession session;
   if (session.Connect()) {
+    fetched = true;
     session.Run("filelog", {path}, collector);
     if (session.Disconnect()) return;
   }

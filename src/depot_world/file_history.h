@@ -91,6 +91,7 @@ class FileHistory {
   FileRevision* oldest = nullptr;
   FileHistoryGraph* graph = nullptr;
   depot::TextBuffer path;
+  bool fetched = false;  // its "filelog" reached the server
 
  private:
   // Creates the history of each target path of the revision (first pass of a target walk).
