@@ -39,7 +39,13 @@ CBasePlayer& DepotGameTest::JoinPlayer(const std::string& name) {
   return *static_cast<CBasePlayer*>(CBaseEntity::Instance(vars));
 }
 
-void DepotGameTest::Shoot(BeamKind kind, EntityVars& target, CBasePlayer* owner, Vec3 from) {
+void DepotGameTest::Shoot(BeamKind kind, EntityVars& target, CBasePlayer* owner) {
+  std::string type = Text(target.classname);
+  bool in_row = type == "object_dir" || type == "object_rev";
+  ShootFrom(kind, target, in_row ? Vec3{0, 0, 150} : Vec3{150, 0, 0}, owner);
+}
+
+void DepotGameTest::ShootFrom(BeamKind kind, EntityVars& target, Vec3 from, CBasePlayer* owner) {
   Vec3 middle = target.origin + (target.mins + target.maxs) * 0.5f;
   Vec3 start = middle + from;
   Vec3 angles = UTIL_AnglesOfVector(middle - start);

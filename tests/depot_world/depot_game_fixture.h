@@ -28,10 +28,11 @@ class DepotGameTest : public DepotWorldTest {
   CBasePlayer& JoinPlayer(const std::string& name);
   EntityVars& Root() { return *root_; }
 
-  // A beam of the kind fired at the middle of the target's box from 150 units along +x (or from
-  // the offset given), owned by the player; the frames until it has flown.
-  void Shoot(BeamKind kind, EntityVars& target, CBasePlayer* owner = nullptr,
-             Vec3 from = {150, 0, 0});
+  // A beam of the kind fired at the middle of the target's box from 150 units away, owned by the
+  // player; the frames until it has flown. Directories and revisions stand in rows along -x and
+  // are shot from above, everything else from +x.
+  void Shoot(BeamKind kind, EntityVars& target, CBasePlayer* owner = nullptr);
+  void ShootFrom(BeamKind kind, EntityVars& target, Vec3 from, CBasePlayer* owner = nullptr);
   // Long enough for every object to reach home.
   void Settle() { RunFor(12); }
   // Past every short cool-down.

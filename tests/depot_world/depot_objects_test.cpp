@@ -15,9 +15,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Directories stand in a row along -x: a beam from +x would hit the nearest first.
-constexpr Vec3 kFromAbove = {0, 0, 150};
-
 std::string At(const EntityVars& v) {
   char text[64];
   std::snprintf(text, sizeof text, "(%g %g %g)", double(v.origin.x), double(v.origin.y),
@@ -89,7 +86,7 @@ TEST_F(DepotTreeTest, ADirectoryUnderADepotStacksThePathIntoAColumn) {
 TEST_F(DepotTreeTest, AFileWhoseHeadRevisionIsDeletedIsLeftOut) {
   ExpandToMain();
   CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main/textures"), nullptr, kFromAbove);
+  Shoot(BeamKind::kExpand, *Named("//depot/main/textures"));
   Settle();
   EXPECT_EQ(Named("//depot/main/textures/crate.tga"), nullptr);
   ASSERT_NE(Named("//depot/main/textures/wall.tga"), nullptr);
@@ -138,7 +135,7 @@ TEST_F(DepotTreeTest, ChangesOfADirectoryAreTheLastTenCutToTheScreen) {
   ExpandToMain();
   CoolDown();
   ClearRecords();
-  Shoot(BeamKind::kLong, *Named("//depot/main/levels"), nullptr, kFromAbove);
+  Shoot(BeamKind::kLong, *Named("//depot/main/levels"));
   EXPECT_EQ(ServerCommands().back(), "changes -m 10 //depot/main/levels/...");
   ASSERT_EQ(TextsIn("info").size(), 1u);
   EXPECT_EQ(TextsIn("info")[0],
