@@ -3,12 +3,18 @@
 // toucher; the depot objects tell the three kinds apart by IsExpandBeam and IsLongBeam.
 #pragma once
 
+#include "entity/util.h"
 #include "player/items/grenade.h"
 
 class CBeamProjectile : public CGrenade {
  public:
   void Precache() override;
   int Capabilities() override { return CAP_DONT_SAVE; }
+  // Never saved: one that an engine brings back from a save goes at once.
+  int Restore(CSaveReader& /*reader*/) override {
+    UTIL_MarkForRemoval(this);
+    return 0;
+  }
 
   void Trail();
   void Hit(CBaseEntity* other);

@@ -82,6 +82,11 @@ bool ShowDepotText(CBasePlayer* player, const char* command,
   return true;
 }
 
+int RemoveRestoredDepotObject(CBaseEntity* object, CSaveReader& /*reader*/) {
+  UTIL_MarkForRemoval(object);
+  return 0;
+}
+
 void RemoveDepotObject(CBaseEntity* object) {
   depot_parts::Release(object);
   UTIL_MarkForRemoval(object);

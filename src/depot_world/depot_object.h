@@ -65,6 +65,9 @@ bool ShowDepotText(CBasePlayer* player, const char* command,
                    std::initializer_list<depot::TextRef> arguments, depot::ConsoleUi& collector,
                    const depot::TextBuffer& text);
 
+// Nothing of the tree is saved: an object that an engine brings back from a save all the same
+// removes itself. Returns 0.
+int RemoveRestoredDepotObject(CBaseEntity* object, CSaveReader& reader);
 // Marks the object for removal and frees its parts.
 void RemoveDepotObject(CBaseEntity* object);
 // Empties the object's child lists: every child but keep goes with its subtree; keep stays.

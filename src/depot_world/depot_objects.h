@@ -38,6 +38,7 @@ class CObjectInfo : public CBaseAnimating {
 class CDepotNode : public CBaseEntity {
  public:
   int Capabilities() override { return CAP_DONT_SAVE; }
+  int Restore(CSaveReader& reader) override { return RemoveRestoredDepotObject(this, reader); }
   void SetLevel(int level) override;
   void RemoveChild(CBaseEntity* child) override { ForgetDepotChild(this, child); }
   void RemoveOtherChildren(CBaseEntity* keep) override { RemoveDepotChildren(this, keep); }
@@ -95,6 +96,7 @@ class CObjectRev : public CBaseEntity {
   void Spawn() override;
   void Precache() override;
   int Capabilities() override { return CAP_DONT_SAVE; }
+  int Restore(CSaveReader& reader) override { return RemoveRestoredDepotObject(this, reader); }
   void Think() override;
   void Touch(CBaseEntity* other) override;
 

@@ -27,7 +27,7 @@ void DepotGameTest::SetUp() {
   DepotWorldTest::SetUp();
   ServeDepot();
   root_ = &Spawn("object_info", {{"origin", "0 0 0"}, {"model", "models/info/w_info.mdl"}});
-  player_ = &JoinPlayer("walker");
+  JoinPlayer("walker");
   RunFor(1);
   ClearRecords();
   Server().ClearLog();
@@ -51,7 +51,7 @@ void DepotGameTest::ShootFrom(BeamKind kind, EntityVars& target, Vec3 from, CBas
   Vec3 angles = UTIL_AnglesOfVector(middle - start);
   angles.x = -angles.x;  // view pitch looks down when positive
   UTIL_ComputeBasisVectors(angles);
-  CBaseEntity* by = owner ? owner : player_;
+  CBaseEntity* by = owner ? owner : &Player();
   switch (kind) {
     case BeamKind::kShort:
       CShortBeam::Shoot(start, angles, by);

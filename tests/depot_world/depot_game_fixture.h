@@ -24,7 +24,10 @@ class DepotGameTest : public DepotWorldTest {
   host::HostOptions Options() override;
   void SetUp() override;
 
-  CBasePlayer& Player() { return *player_; }
+  // The first player; a loaded game has it anew.
+  CBasePlayer& Player() {
+    return *static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  }
   CBasePlayer& JoinPlayer(const std::string& name);
   EntityVars& Root() { return *root_; }
 
@@ -52,7 +55,6 @@ class DepotGameTest : public DepotWorldTest {
 
  private:
   EntityVars* root_ = nullptr;
-  CBasePlayer* player_ = nullptr;
 };
 
 }  // namespace wf_test
