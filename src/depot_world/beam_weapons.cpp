@@ -48,6 +48,7 @@ class CBeamWeapon : public CBasePlayerWeapon {
     m_pVars->classname = LiteralHandle(classname);
     Precache();
     m_iId = info.id;
+    m_iClip = -1;  // no clip
     g_engine.SetModel(Slot(), kWorldModel);
     StartFalling();
   }

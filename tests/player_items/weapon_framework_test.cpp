@@ -29,6 +29,7 @@ class WeaponTest : public wf_test::HostFixture {
     items_test::RegisterTestWeapons();
     AddFloor();
     player_ = &static_cast<CBasePlayer&>(*CBaseEntity::Instance(ConnectPlayer("gordon")));
+    items_test::TakeAwayBeamWeapons(*player_);
     RunFrames(1);
   }
 
