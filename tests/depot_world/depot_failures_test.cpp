@@ -32,17 +32,7 @@ class FailureTest : public DepotGameTest {
 };
 
 TEST_F(FailureTest, WithTheServerDownEveryBeamShowsTheErrorAndTheLongCoolDown) {
-  Shoot(BeamKind::kExpand, Root());
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("depot"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main/readme.txt"));
-  Settle();
+  ExpandPath({"depot", "//depot/main", "//depot/main/readme.txt"});
   EntityVars& revision = *Named("//depot/main/readme.txt#2");
   StopServer();
 
@@ -89,15 +79,7 @@ TEST_F(FailureTest, AnExpansionThatFoundNoServerCanBeTriedAgainOnceItIsBack) {
 }
 
 TEST_F(FailureTest, AFileWhoseHistoryFoundNoServerTellsTheConsoleAndCanBeTriedAgain) {
-  Shoot(BeamKind::kExpand, Root());
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("tools"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//tools/build"));
-  Settle();
-  CoolDown();
+  ExpandPath({"tools", "//tools/build"});
   StopServer();
   ClearRecords();
   Shoot(BeamKind::kExpand, *Named("//tools/build/pack.sh"));
@@ -149,19 +131,10 @@ TEST_F(FailureTest, LinesOfUnexpectedFormAreLaidOutAsFarAsTheyGo) {
     }
     return Answered::kByModel;
   });
-  Shoot(BeamKind::kExpand, Root());
-  Settle();
+  ExpandPath({});
   // The short line yields an empty name, which ends the layout.
   EXPECT_EQ(Objects("object_depot").size(), 1u);
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("depot"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main/readme.txt"));
-  Settle();
+  ExpandPath({"depot", "//depot/main", "//depot/main/readme.txt"});
   EXPECT_NE(Named("//depot/main/readme.txt#2"), nullptr);
   EXPECT_NE(Named("//depot/main/readme.txt#"), nullptr);
   RunFor(2);
@@ -184,14 +157,7 @@ file //d/c text
 rev 1 3 integrate
 from copy //d/a#1
 )");
-  Shoot(BeamKind::kExpand, Root());
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("d"));
-  Settle();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//d/c"));
-  Settle();
+  ExpandPath({"d", "//d/c"});
   EXPECT_NE(Named("//d/c#1"), nullptr);
   EXPECT_NE(Named("//d/a#1"), nullptr);
   EXPECT_NE(Named("//d/b#1"), nullptr);

@@ -66,6 +66,26 @@ void DepotGameTest::ShootFrom(BeamKind kind, EntityVars& target, Vec3 from, CBas
   RunFrames(2);
 }
 
+void DepotGameTest::ExpandPath(const std::vector<std::string>& names) {
+  Shoot(BeamKind::kExpand, Root());
+  Settle();
+  for (const std::string& name : names) {
+    CoolDown();
+    EntityVars* object = Named(name);
+    ASSERT_NE(object, nullptr) << name;
+    Shoot(BeamKind::kExpand, *object);
+    Settle();
+  }
+  CoolDown();
+}
+
+std::string DepotGameTest::At(const EntityVars& vars) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%g %g %g)", double(vars.origin.x), double(vars.origin.y),
+                double(vars.origin.z));
+  return text;
+}
+
 std::vector<EntityVars*> DepotGameTest::Objects(const std::string& class_name) {
   std::vector<EntityVars*> found;
   for (EntitySlot* slot : Host().UsedSlots()) {

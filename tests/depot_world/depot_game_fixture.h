@@ -36,6 +36,8 @@ class DepotGameTest : public DepotWorldTest {
   // are shot from above, everything else from +x.
   void Shoot(BeamKind kind, EntityVars& target, CBasePlayer* owner = nullptr);
   void ShootFrom(BeamKind kind, EntityVars& target, Vec3 from, CBasePlayer* owner = nullptr);
+  // Expands the root, then each named object in turn, letting each settle and cool down.
+  void ExpandPath(const std::vector<std::string>& names);
   // Long enough for every object to reach home.
   void Settle() { RunFor(12); }
   // Past every short cool-down.
@@ -52,6 +54,8 @@ class DepotGameTest : public DepotWorldTest {
   // The beams that revision objects drew: "from -> to r g b brightness life".
   std::vector<std::string> Beams();
   int UsedSlotCount() { return int(Host().UsedSlots().size()); }
+  // "(x y z)" of an entity's origin.
+  static std::string At(const EntityVars& vars);
 
  private:
   EntityVars* root_ = nullptr;

@@ -12,13 +12,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string At(const EntityVars& v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%g %g %g)", double(v.origin.x), double(v.origin.y),
-                double(v.origin.z));
-  return text;
-}
-
 // A depot text with one depot "big", the changes 1 to count, and the files given.
 std::string BigDepot(int changes, const std::string& files) {
   std::string text = "depot big 2026/01/01 local Many things.\n";
@@ -32,14 +25,7 @@ class HistoryTest : public DepotGameTest {
  protected:
   // Expands the path from the root down to the file, then the file's history.
   void ExpandHistory(const Strings& path, const std::string& file) {
-    Shoot(BeamKind::kExpand, Root());
-    Settle();
-    for (const std::string& name : path) {
-      CoolDown();
-      Shoot(BeamKind::kExpand, *Named(name));
-      Settle();
-    }
-    CoolDown();
+    ExpandPath(path);
     ClearRecords();
     Shoot(BeamKind::kExpand, *Named(file));
     Settle();

@@ -15,13 +15,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string At(const EntityVars& v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%g %g %g)", double(v.origin.x), double(v.origin.y),
-                double(v.origin.z));
-  return text;
-}
-
 class DepotTreeTest : public DepotGameTest {
  protected:
   // The commands served, without the root's periodic runs of one.
@@ -32,15 +25,7 @@ class DepotTreeTest : public DepotGameTest {
     }
     return commands;
   }
-  // Expands the root, the depot "depot" and the directory //depot/main, settling after each.
-  void ExpandToMain() {
-    Shoot(BeamKind::kExpand, Root());
-    Settle();
-    Shoot(BeamKind::kExpand, *Named("depot"));
-    Settle();
-    Shoot(BeamKind::kExpand, *Named("//depot/main"));
-    Settle();
-  }
+  void ExpandToMain() { ExpandPath({"depot", "//depot/main"}); }
 };
 
 TEST_F(DepotTreeTest, TheRootExpandsIntoARowOfDepotsAndRisesAboveThem) {
@@ -84,10 +69,7 @@ TEST_F(DepotTreeTest, ADirectoryUnderADepotStacksThePathIntoAColumn) {
 }
 
 TEST_F(DepotTreeTest, AFileWhoseHeadRevisionIsDeletedIsLeftOut) {
-  ExpandToMain();
-  CoolDown();
-  Shoot(BeamKind::kExpand, *Named("//depot/main/textures"));
-  Settle();
+  ExpandPath({"depot", "//depot/main", "//depot/main/textures"});
   EXPECT_EQ(Named("//depot/main/textures/crate.tga"), nullptr);
   ASSERT_NE(Named("//depot/main/textures/wall.tga"), nullptr);
   EXPECT_EQ(At(*Named("//depot/main/textures/wall.tga")), "(0 -60 0)");
@@ -133,7 +115,6 @@ TEST_F(DepotTreeTest, ABeamWhoseOwnerIsNoPlayerDoesNothing) {
 
 TEST_F(DepotTreeTest, ChangesOfADirectoryAreTheLastTenCutToTheScreen) {
   ExpandToMain();
-  CoolDown();
   ClearRecords();
   Shoot(BeamKind::kLong, *Named("//depot/main/levels"));
   EXPECT_EQ(ServerCommands().back(), "changes -m 10 //depot/main/levels/...");
