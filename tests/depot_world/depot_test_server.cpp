@@ -1,9 +1,7 @@
 #include "tests/depot_world/depot_test_server.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "depot_server/depot_session.h"
+#include "tests/depot_world/samples.h"
 
 namespace wf_test {
 
@@ -14,12 +12,7 @@ constexpr int kReadTimeoutMs = 10000;
 
 }  // namespace
 
-std::string SampleDepotText() {
-  std::ifstream in(WF_SOURCE_DIR "/sample/depot/sample.depot", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string SampleDepotText() { return samples::kDepot; }
 
 std::string DepotCommand::Text() const {
   std::string text = name;

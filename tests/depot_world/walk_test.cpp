@@ -13,6 +13,7 @@
 #include "host/core/console_session.h"
 #include "player/hud_messages.h"
 #include "tests/depot_world/depot_world_fixture.h"
+#include "tests/depot_world/samples.h"
 
 namespace wf_test {
 namespace {
@@ -23,9 +24,8 @@ class WalkTest : public ::testing::Test {
     ResetHudMessageIds();
     std::random_device seed;
     folder_ = std::filesystem::temp_directory_path() / ("wf-walk-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-    std::filesystem::copy(WF_SOURCE_DIR "/sample/game", folder_ / "game",
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder_ / "game/maps");
+    std::ofstream(folder_ / "game/maps/depot.wmap") << samples::kDepotMap;
     ASSERT_TRUE(server_.Start(SampleDepotText())) << server_.Error();
     SetEnvironment("XDG_CONFIG_HOME", folder_.string().c_str());
     SetEnvironment("QLPORT", server_.Address().c_str());
@@ -44,10 +44,8 @@ class WalkTest : public ::testing::Test {
     options.game_folder = folder_ / "game";
     host::Host engine(options);
     EXPECT_TRUE(engine.LoadModuleFromProgram()) << engine.Error();
-    std::ifstream models(folder_ / "game/models.txt");
-    std::string text((std::istreambuf_iterator<char>(models)), std::istreambuf_iterator<char>());
     std::string error;
-    for (host::ModelDescription& model : host::ParseModelDescriptions(text, error)) {
+    for (host::ModelDescription& model : host::ParseModelDescriptions(samples::kModels, error)) {
       engine.AddModel(std::move(model));
     }
     EXPECT_EQ(error, "");
@@ -56,7 +54,7 @@ class WalkTest : public ::testing::Test {
     engine.ActivateServer();
     std::ostringstream out;
     host::ConsoleSession session(engine, out);
-    std::ifstream script(WF_SOURCE_DIR "/sample/walk.txt");
+    std::istringstream script(samples::kWalk);
     EXPECT_TRUE(session.Run(script, "walk.txt", error)) << error;
     return out.str();
   }
