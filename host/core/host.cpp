@@ -1,5 +1,7 @@
 #include "host/core/host.h"
 
+#include "host/core/entity_codes.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +121,10 @@ Host& Host::Current() {
   return *g_current;
 }
 
-Host::Host(HostOptions options) : options_(std::move(options)), random_(options_.seed) {
+Host::Host(HostOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      movement_(std::make_unique<PlayerMoveHost>(*this)) {
   previous_ = g_current;
   g_current = this;
   frame_time_ = options_.frame_time;
@@ -159,6 +164,10 @@ Host::Host(HostOptions options) : options_(std::move(options)), random_(options_
 }
 
 Host::~Host() {
+  for (auto& [name, entry] : cvars_) {
+    if (entry.registered_by_module && entry.module_string)
+      entry.record->string = entry.module_string;
+  }
   for (int i = 0; i < options_.max_entities; ++i) {
     if (slot_info_[std::size_t(i)].object) std::free(slot_info_[std::size_t(i)].object);
   }
@@ -322,11 +331,20 @@ EntitySlot* Host::FindByClassName(const std::string& name) {
   return nullptr;
 }
 
-EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+FactoryFn Host::FactoryFor(const std::string& class_name) const {
   void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
+  if (symbol) {
+    FactoryFn factory;
+    std::memcpy(&factory, &symbol, sizeof(factory));
+    return factory;
+  }
+  auto stand_in = stand_in_factories.find(class_name);
+  return stand_in != stand_in_factories.end() ? stand_in->second : nullptr;
+}
+
+EntitySlot* Host::CreateNamed(const std::string& class_name, StringHandle class_handle) {
+  FactoryFn factory = FactoryFor(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = AllocateSlot();
   slot->vars.classname = class_handle ? class_handle : AllocString(class_name.c_str());
   factory(&slot->vars);
@@ -426,23 +444,19 @@ void Host::SpawnMapEntity(const std::string& class_name,
                           const std::vector<std::pair<std::string, std::string>>& keys,
                           bool world) {
   if (!world) {
-    if (!Spawn(class_name, keys) && !(library_ && library_->Symbol(class_name.c_str()))) {
+    if (!Spawn(class_name, keys) && !FactoryFor(class_name)) {
       Note("no factory for " + class_name);
     }
     return;
   }
   EntitySlot* slot = &slots_[0];
   InitWorld();
-  void* symbol = library_ ? library_->Symbol("worldspawn") : nullptr;
-  if (symbol) {
-    FactoryFn factory;
-    std::memcpy(&factory, &symbol, sizeof(factory));
-    factory(&slot->vars);
-  }
+  FactoryFn factory = FactoryFor("worldspawn");
+  if (factory) factory(&slot->vars);
   for (const auto& [key, value] : keys) {
     if (key != "classname") SendKey(slot, key, value);
   }
-  if (symbol && entries_.HandleSpawn) entries_.HandleSpawn(slot);
+  if (factory && entries_.HandleSpawn) entries_.HandleSpawn(slot);
 }
 
 void Host::InitWorld() {
@@ -451,8 +465,8 @@ void Host::InitWorld() {
   world.classname = AllocString("worldspawn");
   world.model = AllocString(model.c_str());
   world.modelindex = PrecacheModel(model);
-  world.solid = 4;     // the world is solid geometry
-  world.movetype = 7;  // and never moves
+  world.solid = kSolidBsp;     // the world is solid geometry
+  world.movetype = kMovePush;  // and never moves
 }
 
 void Host::Print(const std::string& text) {
@@ -513,7 +527,9 @@ void Host::RegisterModuleCvar(CvarRecord* record) {
   }
   // A value set before the module registered the variable is kept.
   std::string text = existing ? existing->text : std::string(record->string);
+  const char* module_string = record->string;
   CvarEntry& entry = cvars_[record->name];
+  entry.module_string = module_string;
   entry.name = record->name;
   entry.own.reset();
   entry.record = record;
@@ -651,13 +667,11 @@ EntitySlot* Host::ConnectClient(const std::string& name) {
 
 EntitySlot* Host::PutInClientSlot(int index, const std::string& class_name) {
   ClientState& client = Client(index);
-  void* symbol = library_ ? library_->Symbol(class_name.c_str()) : nullptr;
-  if (!symbol) return nullptr;
+  FactoryFn factory = FactoryFor(class_name);
+  if (!factory) return nullptr;
   EntitySlot* slot = &slots_[std::size_t(index)];
   if (slot->private_data) FreeSlot(slot);
   slot->vars.classname = AllocString(class_name.c_str());
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
   factory(&slot->vars);
   client = ClientState{};
   client.connected = true;
@@ -706,9 +720,11 @@ std::filesystem::path Host::GamePath(const std::string& path) const {
 void Host::WriteGameFile(const std::string& path, const std::string& content) {
   std::filesystem::path full = GamePath(path);
   if (full.empty()) Fail("the path %s leaves the game folder", path.c_str());
-  std::filesystem::create_directories(full.parent_path());
+  std::error_code error;
+  std::filesystem::create_directories(full.parent_path(), error);
   std::ofstream out(full, std::ios::binary);
   out << content;
+  if (!out) Fail("cannot write %s in the game folder", path.c_str());
 }
 
 std::uint8_t* Host::LoadFile(const char* path, int* length) {

@@ -20,9 +20,11 @@
 #include "engine/engine_table.h"
 #include "engine/module_table.h"
 #include "engine/records.h"
+#include "engine/user_command.h"
 #include "host/core/geometry.h"
 #include "host/core/model_data.h"
 #include "host/core/module_library.h"
+#include "host/core/player_move.h"
 #include "host/core/random_source.h"
 #include "host/core/recorders.h"
 
@@ -65,6 +67,9 @@ struct ClientState {
   int user_id = 0;
   char info[kInfoBufferSize] = {};
   char physics[kInfoBufferSize] = {};
+  // What the client sends each frame once the module moves players: buttons, view angles and
+  // moves (msec 0 runs the frame time).
+  UserCommand command;
 };
 
 struct UserMessage {
@@ -78,6 +83,9 @@ struct CvarEntry {
   std::string name;
   std::string text;  // the current text; record->string points here
   bool registered_by_module = false;
+  // The module record's own text before registration, given back when the host goes, so that
+  // the next host does not read this one's freed text.
+  const char* module_string = nullptr;
 };
 
 // A trace the module asked for, as the scripted trace sees it.
@@ -152,7 +160,12 @@ class Host {
   // Entities.
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
-  // Makes an entity through its class's factory in a new slot; null when the module has none.
+  // Factories that answer for class names the module has no factory of: tests stand in with
+  // them for entities that are not built yet.
+  std::map<std::string, FactoryFn> stand_in_factories;
+  // The module's factory of a class name, else a stand-in; null for none.
+  FactoryFn FactoryFor(const std::string& class_name) const;
+  // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
@@ -213,9 +226,11 @@ class Host {
   // Whether the clients see the whole map; FindClientInVisibleSet and CheckVisibility obey.
   bool clients_visible = true;
   bool dedicated = false;
-  // The players' movement between entries 23 and 24 (entries 43, 34 and 44 once the module has
-  // them); none by default.
+  // The players' movement between entries 23 and 24 when the module has no movement entry of its
+  // own; none by default.
   std::function<void(Host&, int)> player_movement;
+  // The module's movement: its record and settings, entry 35 and each player's command.
+  PlayerMoveHost& Movement() { return *movement_; }
   const std::vector<std::string>& EventPrecache() const { return event_precache_; }
 
   // Console variables and the server console.
@@ -396,6 +411,7 @@ class Host {
 
   Recorders records_;
   RandomSource random_;
+  std::unique_ptr<PlayerMoveHost> movement_;
 };
 
 // Fills the table: real operations for the 104 slots that the module uses, and for every other

@@ -1,6 +1,7 @@
 // Engine operations on entities: slots, objects, strings, models and searches.
 #include <cstring>
 
+#include "host/core/entity_codes.h"
 #include "host/core/operations.h"
 
 namespace host {
@@ -153,21 +154,21 @@ void ModelPoint(EntitySlot* slot, const std::vector<Vec3>* points, int index, Ve
   if (angles) *angles = slot->vars.angles;
 }
 
-const ModelDescription* ModelOf(EntitySlot* slot) {
+// A bone's or an attachment's place on the entity's model.
+void ModelPointOf(EntitySlot* entity, bool bone, int index, Vec3* origin, Vec3* angles) {
+  EntitySlot* slot = H().Check(entity, bone ? "GetBonePosition" : "GetAttachment");
   const std::string* name = H().ModelName(slot->vars.modelindex);
-  return name ? H().FindModel(*name) : nullptr;
+  const ModelDescription* model = name ? H().FindModel(*name) : nullptr;
+  const std::vector<Vec3>* points = model ? (bone ? &model->bones : &model->attachments) : nullptr;
+  ModelPoint(slot, points, index, origin, angles);
 }
 
 void GetBonePosition(EntitySlot* entity, int bone, Vec3* origin, Vec3* angles) {
-  EntitySlot* slot = H().Check(entity, "GetBonePosition");
-  const ModelDescription* model = ModelOf(slot);
-  ModelPoint(slot, model ? &model->bones : nullptr, bone, origin, angles);
+  ModelPointOf(entity, true, bone, origin, angles);
 }
 
 void GetAttachment(EntitySlot* entity, int attachment, Vec3* origin, Vec3* angles) {
-  EntitySlot* slot = H().Check(entity, "GetAttachment");
-  const ModelDescription* model = ModelOf(slot);
-  ModelPoint(slot, model ? &model->attachments : nullptr, attachment, origin, angles);
+  ModelPointOf(entity, false, attachment, origin, angles);
 }
 
 void* FunctionFromName(const char* name) { return name ? H().Library().Symbol(name) : nullptr; }
@@ -228,9 +229,8 @@ EntitySlot* FindClientInVisibleSet(EntitySlot* entity) {
   if (H().clients_visible) {
     for (int i = 1; i <= H().Options().max_clients; ++i) {
       EntitySlot* slot = H().SlotAt(i);
-      constexpr int kNoTarget = 0x80;
       if (H().Client(i).in_game && slot->private_data && slot->vars.health > 0 &&
-          !(slot->vars.flags & kNoTarget)) {
+          !(slot->vars.flags & kFlagNoTarget)) {
         return slot;
       }
     }

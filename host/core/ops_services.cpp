@@ -34,25 +34,19 @@ int ClientIndex(EntitySlot* client, const char* operation) {
   return index;
 }
 
-// Sentences ("!NAME") and sentence numbers ("#N") are the clients' business, not precached.
-void CheckSample(const char* sample, const char* operation) {
+// Checks a sound's arguments and records it. Sentences ("!NAME") and sentence numbers ("#N")
+// are the clients' business, not precached.
+void RecordSound(const char* operation, EntitySlot* entity, int channel, const char* sample,
+                 float volume, float attenuation, int flags, int pitch, const Vec3* position) {
+  int index = H().IndexOf(H().Check(entity, operation));
   if (!sample) Fail("%s: null sample", operation);
-  if (sample[0] == '!' || sample[0] == '#') return;
-  if (!H().SoundPrecached(sample)) Fail("%s: %s was not precached", operation, sample);
-}
-
-void CheckSoundArguments(float volume, float attenuation, int pitch, const char* operation) {
+  if (sample[0] != '!' && sample[0] != '#' && !H().SoundPrecached(sample)) {
+    Fail("%s: %s was not precached", operation, sample);
+  }
   if (volume < 0 || volume > 1) Fail("%s: volume %g", operation, double(volume));
   if (attenuation < 0) Fail("%s: attenuation %g", operation, double(attenuation));
   if (pitch < 0 || pitch > 255) Fail("%s: pitch %d", operation, pitch);
-}
-
-void EmitSound(EntitySlot* entity, int channel, const char* sample, float volume, float attenuation,
-               int flags, int pitch) {
-  int index = H().IndexOf(H().Check(entity, "EmitSound"));
-  CheckSample(sample, "EmitSound");
-  CheckSoundArguments(volume, attenuation, pitch, "EmitSound");
-  if (channel < 0 || channel > 7) Fail("EmitSound: channel %d", channel);
+  if (channel < 0 || channel > 7) Fail("%s: channel %d", operation, channel);
   SoundRecord sound;
   sound.time = Now();
   sound.entity = index;
@@ -62,27 +56,20 @@ void EmitSound(EntitySlot* entity, int channel, const char* sample, float volume
   sound.attenuation = attenuation;
   sound.flags = flags;
   sound.pitch = pitch;
-  sound.position = entity->vars.origin;
+  sound.ambient = position != nullptr;
+  sound.position = position ? *position : entity->vars.origin;
   H().Records().sounds.push_back(std::move(sound));
+}
+
+void EmitSound(EntitySlot* entity, int channel, const char* sample, float volume, float attenuation,
+               int flags, int pitch) {
+  RecordSound("EmitSound", entity, channel, sample, volume, attenuation, flags, pitch, nullptr);
 }
 
 void EmitAmbientSound(EntitySlot* entity, const Vec3* position, const char* sample, float volume,
                       float attenuation, int flags, int pitch) {
-  int index = H().IndexOf(H().Check(entity, "EmitAmbientSound"));
   if (!position) Fail("EmitAmbientSound: null position");
-  CheckSample(sample, "EmitAmbientSound");
-  CheckSoundArguments(volume, attenuation, pitch, "EmitAmbientSound");
-  SoundRecord sound;
-  sound.time = Now();
-  sound.entity = index;
-  sound.sample = sample;
-  sound.volume = volume;
-  sound.attenuation = attenuation;
-  sound.flags = flags;
-  sound.pitch = pitch;
-  sound.ambient = true;
-  sound.position = *position;
-  H().Records().sounds.push_back(std::move(sound));
+  RecordSound("EmitAmbientSound", entity, 0, sample, volume, attenuation, flags, pitch, position);
 }
 
 void ChangeLevel(const char* map, const char* landmark) {
@@ -199,7 +186,8 @@ void ConsoleMessage(int level, const char* format, ...) {
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
   H().Records().console.push_back({level, text});
-  if (H().echo_console) {
+  // Developer notices show only with the variable "developer" set, as on an engine's console.
+  if (H().echo_console && (level != kConsoleDeveloper || CvarFloat("developer") != 0)) {
     std::fputs(text, stdout);
     std::fflush(stdout);
   }

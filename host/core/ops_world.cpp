@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "host/core/entity_codes.h"
 #include "host/core/operations.h"
 
 namespace host {
@@ -13,15 +14,8 @@ Host& H() { return Host::Current(); }
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 constexpr float kStepSize = 18;     // the highest step a walking monster climbs
 constexpr float kDropSearch = 256;  // how far DropToFloor looks down
-constexpr int kFlagFly = 0x1;
-constexpr int kFlagSwim = 0x2;
-constexpr int kFlagOnGround = 0x200;
-constexpr int kFlagPartialGround = 0x400;
 constexpr int kIgnoreMonsters = 0x1;
 constexpr int kIgnoreGlass = 0x100;
-constexpr int kSolidNot = 0;
-constexpr int kSolidTrigger = 1;
-constexpr int kSolidBsp = 4;
 
 struct Hull {
   Vec3 mins;

@@ -2,35 +2,12 @@
 // its move type, touches and blocks, and the freeing of entities marked for removal.
 #include <cmath>
 
+#include "host/core/entity_codes.h"
 #include "host/core/host.h"
 
 namespace host {
 
 namespace {
-
-constexpr int kFlagFly = 0x1;
-constexpr int kFlagSwim = 0x2;
-constexpr int kFlagOnGround = 0x200;
-constexpr int kFlagAlwaysThink = 0x200000;
-constexpr int kFlagKillMe = 0x40000000;
-constexpr int kSolidNot = 0;
-constexpr int kSolidTrigger = 1;
-constexpr int kSolidBsp = 4;
-
-enum MoveType : int {
-  kMoveNone = 0,
-  kMoveWalk = 3,
-  kMoveStep = 4,
-  kMoveFly = 5,
-  kMoveToss = 6,
-  kMovePush = 7,
-  kMoveNoClip = 8,
-  kMoveFlyMissile = 9,
-  kMoveBounce = 10,
-  kMoveBounceMissile = 11,
-  kMoveFollow = 12,
-  kMovePushStep = 13,
-};
 
 constexpr float kFloorNormal = 0.7f;  // a face this flat is a floor
 constexpr float kRestSpeed = 60;      // a bouncing entity slower than this comes to rest
@@ -98,14 +75,14 @@ void Host::RunFrame() {
   for (int i = 1; i <= options_.max_clients; ++i) {
     EntitySlot* slot = &slots_[std::size_t(i)];
     if (clients_[std::size_t(i)].stand_in) {
-      if (slot->private_data && !(slot->vars.flags & kFlagKillMe)) PhysicsOf(slot);
+      if (slot->private_data && !(slot->vars.flags & kFlagMarkedForRemoval)) PhysicsOf(slot);
     } else if (clients_[std::size_t(i)].in_game) {
       PlayerFrame(i);
     }
   }
   for (int i = options_.max_clients + 1; i < options_.max_entities; ++i) {
     EntitySlot* slot = &slots_[std::size_t(i)];
-    if (slot->free || (slot->vars.flags & kFlagKillMe)) continue;
+    if (slot->free || (slot->vars.flags & kFlagMarkedForRemoval)) continue;
     PhysicsOf(slot);
   }
   if (open_message_)
@@ -128,14 +105,25 @@ void Host::RunFrames(int count) {
 void Host::FreeMarked() {
   for (int i = 1; i < options_.max_entities; ++i) {
     EntitySlot* slot = &slots_[std::size_t(i)];
-    if (!slot->free && (slot->vars.flags & kFlagKillMe)) FreeSlot(slot);
+    if (!slot->free && (slot->vars.flags & kFlagMarkedForRemoval)) FreeSlot(slot);
   }
 }
 
 void Host::PlayerFrame(int index) {
   EntitySlot* slot = &slots_[std::size_t(index)];
+  bool moves = entries_.MovePlayer != nullptr;
+  if (moves) {
+    // The command's buttons and view reach the player before its think.
+    const UserCommand& command = clients_[std::size_t(index)].command;
+    slot->vars.button = command.buttons;
+    slot->vars.v_angle = command.view_angles;
+  }
   if (entries_.BeforePlayerThink) entries_.BeforePlayerThink(slot);
-  if (player_movement) player_movement(*this, index);
+  if (moves && !slot->free) {
+    movement_->RunCommand(index);
+  } else if (player_movement) {
+    player_movement(*this, index);
+  }
   if (entries_.AfterPlayerThink) entries_.AfterPlayerThink(slot);
   if (!slot->free) Link(slot, true);
 }

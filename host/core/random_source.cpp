@@ -4,24 +4,14 @@
 
 namespace host {
 
-void RandomSource::SetIntRule(std::int32_t low, std::int32_t high, RandomMode mode) {
+void RandomSource::SetRule(bool is_float, double low, double high, RandomMode mode) {
   for (Rule& rule : rules_) {
-    if (!rule.is_float && rule.low == low && rule.high == high) {
+    if (rule.is_float == is_float && rule.low == low && rule.high == high) {
       rule.mode = mode;
       return;
     }
   }
-  rules_.push_back(Rule{false, double(low), double(high), mode});
-}
-
-void RandomSource::SetFloatRule(float low, float high, RandomMode mode) {
-  for (Rule& rule : rules_) {
-    if (rule.is_float && rule.low == low && rule.high == high) {
-      rule.mode = mode;
-      return;
-    }
-  }
-  rules_.push_back(Rule{true, double(low), double(high), mode});
+  rules_.push_back(Rule{is_float, low, high, mode});
 }
 
 RandomMode RandomSource::ModeFor(bool is_float, double low, double high) const {

@@ -19,8 +19,10 @@ class RandomSource {
   // Every draw without a rule of its own.
   void SetDefaultMode(RandomMode mode) { default_mode_ = mode; }
   // Draws with exactly these bounds; a later rule for the same bounds replaces the earlier.
-  void SetIntRule(std::int32_t low, std::int32_t high, RandomMode mode);
-  void SetFloatRule(float low, float high, RandomMode mode);
+  void SetIntRule(std::int32_t low, std::int32_t high, RandomMode mode) {
+    SetRule(false, low, high, mode);
+  }
+  void SetFloatRule(float low, float high, RandomMode mode) { SetRule(true, low, high, mode); }
   void ClearRules() { rules_.clear(); }
 
   // Both bounds inclusive; bounds given the wrong way round give the low one.
@@ -34,6 +36,7 @@ class RandomSource {
     double high = 0;
     RandomMode mode = RandomMode::kRandom;
   };
+  void SetRule(bool is_float, double low, double high, RandomMode mode);
   RandomMode ModeFor(bool is_float, double low, double high) const;
 
   std::mt19937 engine_;

@@ -144,8 +144,8 @@ void Host::SeekTo(SaveRestoreData& data, int location) {
 }
 
 EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
-  void* symbol = library_ ? library_->Symbol(saved.classname.c_str()) : nullptr;
-  if (!symbol) {
+  FactoryFn factory = FactoryFor(saved.classname);
+  if (!factory) {
     Note("no factory for " + saved.classname);
     return nullptr;
   }
@@ -165,8 +165,6 @@ EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
     slot = AllocateSlot();
   }
   slot->vars.classname = AllocString(saved.classname.c_str());
-  FactoryFn factory;
-  std::memcpy(&factory, &symbol, sizeof(factory));
   factory(&slot->vars);
   return slot->private_data ? slot : nullptr;
 }

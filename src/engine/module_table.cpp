@@ -2,6 +2,8 @@
 #include "entity/game_cvars.h"
 #include "entity/global_state.h"
 #include "player/client_entries.h"
+#include "player/movement/movement_entries.h"
+#include "player/network/network_entries.h"
 
 namespace {
 
@@ -41,6 +43,22 @@ ModuleFunctionTable BuildEntries() {
   entries.OnSpectatorDisconnect = OnSpectatorDisconnect;
   entries.OnSpectatorThink = OnSpectatorThink;
   entries.EmptyEntry33 = EmptyEntry33;
+  entries.MovePlayer = MovePlayer;
+  entries.InitPlayerMove = InitPlayerMove;
+  entries.FindTextureType = FindTextureType;
+  entries.ComputeClientVisibility = ComputeClientVisibility;
+  entries.FillClientState = FillClientState;
+  entries.AddToPacket = AddToPacket;
+  entries.BuildEntityBaseline = BuildEntityBaseline;
+  entries.RegisterDeltaEncoders = RegisterDeltaEncoders;
+  entries.ClearWeaponDataArray = ClearWeaponDataArray;
+  entries.CommandStart = CommandStart;
+  entries.CommandEnd = CommandEnd;
+  entries.ZeroReplyEntry = ZeroReplyEntry;
+  entries.HullNumberValid = HullNumberValid;
+  entries.EmptyEntry47 = EmptyEntry47;
+  entries.CheckFileConsistency = CheckFileConsistency;
+  entries.ZeroEntry49 = ZeroEntry49;
   return entries;
 }
 

@@ -61,8 +61,8 @@ struct ModuleFunctionTable {
   void (*InitPlayerMove)(PlayerMove* move);                                // 35
   char (*FindTextureType)(const char* texture);                            // 36
   void (*ComputeClientVisibility)(EntitySlot* view, EntitySlot* client, std::uint8_t** visible,
-                                  std::uint8_t** audible);                             // 37
-  void (*FillClientState)(const EntitySlot* slot, int send_weapons, ClientData* out);  // 38
+                                  std::uint8_t** audible);                       // 37
+  void (*FillClientState)(EntitySlot* slot, int send_weapons, ClientData* out);  // 38
   int (*AddToPacket)(EntityState* state, int number, EntitySlot* entity, EntitySlot* host,
                      int host_flags, int player, std::uint8_t* visible);  // 39
   void (*BuildEntityBaseline)(int player, int number, EntityState* state, EntitySlot* entity,
@@ -70,9 +70,9 @@ struct ModuleFunctionTable {
                               const Vec3* player_maxs);                  // 40
   void (*RegisterDeltaEncoders)();                                       // 41
   int (*ClearWeaponDataArray)(EntitySlot* player, WeaponData* weapons);  // 42
-  void (*CommandStart)(const EntitySlot* slot, const UserCommand* command,
+  void (*CommandStart)(EntitySlot* slot, const UserCommand* command,
                        unsigned int random_seed);  // 43
-  void (*CommandEnd)(const EntitySlot* slot);      // 44
+  void (*CommandEnd)(EntitySlot* slot);            // 44
   int (*ZeroReplyEntry)(const NetAddress* from, const char* packet, char* reply,
                         int* reply_length);                                        // 45
   int (*HullNumberValid)(int hull, float* mins, float* maxs);                      // 46

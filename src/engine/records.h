@@ -157,7 +157,8 @@ struct EntityVars {
   float pain_finished = 0;
   float radsuit_finished = 0;
   EntitySlot* containing_slot = nullptr;
-  // Not saved: sent to clients or shared with the player movement.
+  // Not saved: sent to clients or shared with the player movement. Provisional: these places
+  // (and client_base_velocity and leg_sequence above) are ours, not matched against an engine.
   int state_class = 0;  // glass breakables set 1
   int in_duck = 0;
   int step_sound_time = 0;
@@ -375,7 +376,19 @@ WF_PIN(EntityVars, air_finished, 508);
 WF_PIN(EntityVars, pain_finished, 512);
 WF_PIN(EntityVars, radsuit_finished, 516);
 WF_PIN(EntityVars, containing_slot, 520);
+WF_PIN(EntityVars, client_base_velocity, 56);
 WF_PIN(EntityVars, state_class, 524);
+WF_PIN(EntityVars, in_duck, 528);
+WF_PIN(EntityVars, step_sound_time, 532);
+WF_PIN(EntityVars, swim_time, 536);
+WF_PIN(EntityVars, duck_time, 540);
+WF_PIN(EntityVars, group_info, 560);
+WF_PIN(EntityVars, extra_float, 580);
+WF_PIN(EntityVars, extra_vector, 596);
+WF_PIN(EntityVars, max_speed, 660);
+WF_PIN(EntityVars, field_of_view, 664);
+WF_PIN(EntityVars, weapon_anim, 668);
+WF_PIN(EntityVars, client_extra, 672);
 static_assert(sizeof(void*) != 4 || sizeof(EntityVars) == 676);
 
 WF_PIN(EntitySlot, serial_number, 4);

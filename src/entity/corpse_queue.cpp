@@ -58,4 +58,6 @@ void CopyToBodyQueue(EntityVars* player) {
   g_nextCorpse.Set(body.owner);
 }
 
+EntitySlot* NextCorpseSlot() { return g_nextCorpse.Slot(); }
+
 ENTITY_FACTORY(bodyque, CCorpseQueueEntry)

@@ -10,3 +10,5 @@ constexpr int kCorpseQueueLength = 4;
 void CreateCorpseQueue();
 // Copies a dead player's body into the next entity of the ring.
 void CopyToBodyQueue(EntityVars* player);
+// The entity of the ring that the next body goes into; null before a level made the ring.
+EntitySlot* NextCorpseSlot();

@@ -7,10 +7,12 @@ constexpr int kMsgTempEntity = 23;
 
 // Effect codes of the first byte.
 enum TempEntityCode : int {
+  kTeBeamPoints = 0,
   kTeSparks = 9,
   kTeBrushDecal = 13,
   kTeScreenText = 29,
   kTeBloodJet = 101,
+  kTeLine = 102,
   kTeEntityDecal = 104,
   kTeShotDecal = 109,
   kTeRicochet = 111,

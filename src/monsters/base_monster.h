@@ -256,6 +256,10 @@ class CBaseMonster : public CBaseToggle {
 
  protected:
   bool MoveToTargetForTask(int activity, float wait_time);
+  // Sets the movement and the goal kind (and position, when given), then builds the route.
+  bool MoveToGoal(int kind, int activity, float wait_time, const Vec3* location);
+  // Completes the task when it is done, else fails it with the developer notice, if any.
+  void CompleteOrFail(bool done, const char* notice = nullptr);
 
   SAVE_FIELDS(CBaseMonster, FIELD(m_hEnemy), FIELD(m_hTargetEnt), FIELD(m_hOldEnemy),
               POSITION_FIELD(m_vecOldEnemy), FIELD(m_flFieldOfView), TIME_FIELD(m_flWaitFinished),
@@ -272,8 +276,9 @@ class CBaseMonster : public CBaseToggle {
               FIELD(m_HackedGunPos), FIELD(m_scriptState), FIELD(m_pCine));
 };
 
-// Module-wide: the inflictor of the killing blow while Killed runs; null at any other time.
-EntityVars* LastKillInflictor();
+// Module-wide: the inflictor of the killing blow while Killed runs; null at any other time. The
+// damage entry of monsters owns it.
+extern EntityVars* LastKillInflictor;
 
 // A random point of the target's box, shrunk by the margin, that the looker's eye can see.
 bool FindVisiblePointInBox(EntityVars* looker, EntityVars* target, Vec3* point, float margin);

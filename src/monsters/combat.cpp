@@ -6,9 +6,6 @@
 
 namespace {
 
-// Set by the damage entry around its call of Killed.
-EntityVars* g_lastKillInflictor = nullptr;
-
 constexpr float kBadlyDamaged = 20;
 constexpr float kGibHealth = -30;
 constexpr float kLowestShownHealth = -99;
@@ -48,7 +45,7 @@ float HitGroupScale(int hit_group) {
 
 }  // namespace
 
-EntityVars* LastKillInflictor() { return g_lastKillInflictor; }
+EntityVars* LastKillInflictor = nullptr;
 
 void CBaseEntity::TakeTraceHit(EntityVars* attacker, float damage, Vec3 direction,
                                TraceResult* trace, int damage_type) {
@@ -155,9 +152,9 @@ int CBaseMonster::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float 
   } else if (damage_type & DMG_NEVERGIB) {
     gib_mode = GIB_NEVER;
   }
-  g_lastKillInflictor = inflictor;
+  LastKillInflictor = inflictor;
   Killed(attacker, gib_mode);
-  g_lastKillInflictor = nullptr;
+  LastKillInflictor = nullptr;
   return 0;
 }
 

@@ -30,6 +30,37 @@ float PathLength(int from, int to, CBaseMonster* monster) {
                                   monster->m_afCapability);
 }
 
+// The monster's nearest node for a search named `search` (as its notices name it), or kNoNode
+// with the notice when the graph or the node is missing.
+int SearchStartNode(CBaseMonster* monster, const char* search, const char* reported_as) {
+  if (!route_graph::Ready()) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready for %s!\n", reported_as);
+    return kNoNode;
+  }
+  int node = route_graph::FindNearestNode(monster->m_pVars->origin, monster);
+  if (node == kNoNode) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "%s() - %s has no nearest node!\n", search,
+                            monster->ClassName());
+  }
+  return node;
+}
+
+// Visits every node once, starting at the shared cover cursor and moving it past each node
+// visited, until the visit says stop; whether it did.
+template <typename Visit>
+bool VisitFromCoverCursor(Visit visit) {
+  int count = route_graph::NodeCount();
+  int& cursor = route_graph::CoverCursor();
+  if (cursor < 0 || cursor >= count) cursor = 0;
+  int first = cursor;
+  for (int visited = 0; visited < count; ++visited) {
+    int node = (first + visited) % count;
+    cursor = (node + 1) % count;
+    if (visit(node)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CBaseMonster::find_hintnode() {
@@ -59,71 +90,39 @@ int CBaseMonster::find_hintnode() {
 
 bool CBaseMonster::FindCover(Vec3 threat, Vec3 view_offset, float minimum, float maximum) {
   LimitRange(minimum, maximum);
-  if (!route_graph::Ready()) {
-    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready for findcover!\n");
-    return false;
-  }
-  int my_node = route_graph::FindNearestNode(m_pVars->origin, this);
-  if (my_node == kNoNode) {
-    g_engine.ConsoleMessage(kConsoleDeveloper, "FindCover() - %s has no nearest node!\n",
-                            ClassName());
-    return false;
-  }
+  int my_node = SearchStartNode(this, "FindCover", "findcover");
+  if (my_node == kNoNode) return false;
   int threat_node = route_graph::FindNearestNode(threat, this);
   if (threat_node == kNoNode) threat_node = my_node;
   Vec3 looker = threat + view_offset;
-
-  int count = route_graph::NodeCount();
-  int& cursor = route_graph::CoverCursor();
-  if (cursor < 0 || cursor >= count) cursor = 0;
-  int first = cursor;
-  for (int visited = 0; visited < count; ++visited) {
-    int node = (first + visited) % count;
-    cursor = (node + 1) % count;
+  return VisitFromCoverCursor([&](int node) {
     Vec3 spot = route_graph::NodeOrigin(node);
     float distance = (m_pVars->origin - spot).Length();
-    if (distance < minimum || distance >= maximum) continue;
-    if (!LineBlocked(spot + view_offset, looker, true, nullptr)) continue;
+    if (distance < minimum || distance >= maximum) return false;
+    if (!LineBlocked(spot + view_offset, looker, true, nullptr)) return false;
     bool nearer_to_me = my_node == threat_node ||
                         PathLength(my_node, node, this) <= PathLength(threat_node, node, this);
-    if (nearer_to_me && IsValidCover(spot) && MoveToLocation(ACT_RUN, 0, spot)) return true;
-  }
-  return false;
+    return nearer_to_me && IsValidCover(spot) && MoveToLocation(ACT_RUN, 0, spot);
+  });
 }
 
 bool CBaseMonster::BuildNearestRoute(Vec3 threat, Vec3 view_offset, float minimum, float maximum) {
   LimitRange(minimum, maximum);
-  if (!route_graph::Ready()) {
-    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready for BuildNearestRoute!\n");
-    return false;
-  }
-  int my_node = route_graph::FindNearestNode(m_pVars->origin, this);
-  if (my_node == kNoNode) {
-    g_engine.ConsoleMessage(kConsoleDeveloper, "BuildNearestRoute() - %s has no nearest node!\n",
-                            ClassName());
-    return false;
-  }
+  int my_node = SearchStartNode(this, "BuildNearestRoute", "BuildNearestRoute");
+  if (my_node == kNoNode) return false;
   int hull = route_graph::HullIndex(this);
-  int count = route_graph::NodeCount();
-  int& cursor = route_graph::CoverCursor();
-  if (cursor < 0 || cursor >= count) cursor = 0;
-  int first = cursor;
-  for (int visited = 0; visited < count; ++visited) {
-    int node = (first + visited) % count;
-    cursor = (node + 1) % count;
-    if (route_graph::NextNodeInRoute(my_node, node, hull, m_afCapability) == my_node) continue;
+  return VisitFromCoverCursor([&](int node) {
+    if (route_graph::NextNodeInRoute(my_node, node, hull, m_afCapability) == my_node) {
+      return false;  // not reachable
+    }
     Vec3 spot = route_graph::NodeOrigin(node);
     float distance = (threat - spot).Length();
-    if (distance <= minimum || distance >= maximum) continue;
-    TraceResult trace;
-    UTIL_TraceLine(spot + view_offset, threat + view_offset, kTraceIgnoreMonsters, nullptr, &trace);
-    if (trace.fraction != 1.0f) continue;
-    if (BuildRoute(spot, MOVEGOAL_LOCATION, nullptr)) {
-      m_vecMoveGoal = spot;
-      return true;
-    }
-  }
-  return false;
+    if (distance <= minimum || distance >= maximum) return false;
+    if (LineBlocked(spot + m_pVars->view_ofs, threat + view_offset, false, nullptr)) return false;
+    if (!BuildRoute(spot, MOVEGOAL_LOCATION, nullptr)) return false;
+    m_vecMoveGoal = spot;
+    return true;
+  });
 }
 
 bool CBaseMonster::FindSideCover(Vec3 threat, Vec3 threat_view_offset) {

@@ -66,34 +66,28 @@ bool CBaseMonster::RouteRefresh() {
   }
 }
 
-bool CBaseMonster::MoveToTarget(int activity, float wait_time) {
+bool CBaseMonster::MoveToGoal(int kind, int activity, float wait_time, const Vec3* location) {
   m_movementActivity = activity;
   m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_TARGETENT;
+  m_iMoveGoalKind = kind;
+  if (location) m_vecMoveGoal = *location;
   return RouteRefresh();
+}
+
+bool CBaseMonster::MoveToTarget(int activity, float wait_time) {
+  return MoveToGoal(MOVEGOAL_TARGETENT, activity, wait_time, nullptr);
 }
 
 bool CBaseMonster::MoveToLocation(int activity, float wait_time, Vec3 location) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_LOCATION;
-  m_vecMoveGoal = location;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_LOCATION, activity, wait_time, &location);
 }
 
 bool CBaseMonster::MoveToEnemy(int activity, float wait_time) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_ENEMY;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_ENEMY, activity, wait_time, nullptr);
 }
 
 bool CBaseMonster::MoveToNode(int activity, float wait_time, Vec3 position) {
-  m_movementActivity = activity;
-  m_flMoveWaitUntil = wait_time;
-  m_iMoveGoalKind = MOVEGOAL_NODE;
-  m_vecMoveGoal = position;
-  return RouteRefresh();
+  return MoveToGoal(MOVEGOAL_NODE, activity, wait_time, &position);
 }
 
 bool CBaseMonster::BuildRoute(Vec3 location, int type_bits, CBaseEntity* target) {

@@ -149,10 +149,10 @@ void CCineMonster::CineThink() {
   }
 }
 
-void CCineMonster::PossessEntity() {
+CBaseMonster* CCineMonster::TakeOver() {
   CBaseEntity* target = m_hTargetEnt.Get();
   CBaseMonster* monster = target ? target->GetMonsterPointer() : nullptr;
-  if (!monster) return;
+  if (!monster) return nullptr;
   monster->SetGoalEntity(this);
   monster->SetCine(this);
   monster->m_hTargetEnt.Set(this);
@@ -160,7 +160,23 @@ void CCineMonster::PossessEntity() {
   m_saved_solid = monster->m_pVars->solid;
   m_saved_effects = monster->m_pVars->effects;
   monster->m_pVars->effects |= m_pVars->effects;
+  return monster;
+}
 
+void CCineMonster::Teleport(CBaseMonster* monster) {
+  EntityVars* vars = monster->m_pVars;
+  UTIL_SetOrigin(vars, m_pVars->origin);
+  vars->ideal_yaw = m_pVars->angles.y;
+  vars->angles.y = m_pVars->angles.y;
+  vars->avelocity = {};
+  vars->velocity = {};
+  vars->effects |= kEffectNoInterp;
+  monster->m_scriptState = SCRIPT_WAIT;
+}
+
+void CCineMonster::PossessEntity() {
+  CBaseMonster* monster = TakeOver();
+  if (!monster) return;
   switch (m_fMoveTo) {
     case kMoveToNone:
     case kMoveToFace:  // a plain sequence takes a facing one over as one that waits
@@ -175,13 +191,7 @@ void CCineMonster::PossessEntity() {
       DelayStart(true);
       break;
     case kMoveToTeleport:
-      UTIL_SetOrigin(monster->m_pVars, m_pVars->origin);
-      monster->m_pVars->ideal_yaw = m_pVars->angles.y;
-      monster->m_pVars->angles.y = m_pVars->angles.y;
-      monster->m_pVars->avelocity = {};
-      monster->m_pVars->velocity = {};
-      monster->m_pVars->effects |= kEffectNoInterp;
-      monster->m_scriptState = SCRIPT_WAIT;
+      Teleport(monster);
       m_startTime = g_globals->time + kWaitsForTrigger;
       break;
     default:
@@ -196,21 +206,14 @@ void CCineMonster::PossessEntity() {
 
 void CCineAI::PossessEntity() {
   CBaseEntity* target = m_hTargetEnt.Get();
-  CBaseMonster* monster = target ? target->GetMonsterPointer() : nullptr;
-  if (!monster) return;
-  if (!monster->CanPlaySequence(CanOverrideState(), 2)) {
+  CBaseMonster* candidate = target ? target->GetMonsterPointer() : nullptr;
+  if (!candidate) return;
+  if (!candidate->CanPlaySequence(CanOverrideState(), 2)) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "(AI)Can't possess entity %s\n",
-                            monster->ClassName());
+                            candidate->ClassName());
     return;
   }
-  monster->SetGoalEntity(this);
-  monster->SetCine(this);
-  monster->m_hTargetEnt.Set(this);
-  m_saved_movetype = monster->m_pVars->movetype;
-  m_saved_solid = monster->m_pVars->solid;
-  m_saved_effects = monster->m_pVars->effects;
-  monster->m_pVars->effects |= m_pVars->effects;
-
+  CBaseMonster* monster = TakeOver();
   switch (m_fMoveTo) {
     case kMoveToNone:
     case kMoveToFace:
@@ -223,14 +226,8 @@ void CCineAI::PossessEntity() {
       monster->m_scriptState = SCRIPT_RUN_TO_MARK;
       break;
     case kMoveToTeleport:
-      UTIL_SetOrigin(monster->m_pVars, m_pVars->origin);
-      monster->m_pVars->ideal_yaw = m_pVars->angles.y;
-      monster->m_pVars->angles.y = m_pVars->angles.y;
-      monster->m_pVars->avelocity = {};
-      monster->m_pVars->velocity = {};
-      monster->m_pVars->effects |= kEffectNoInterp;
+      Teleport(monster);
       monster->m_pVars->flags &= ~FL_ONGROUND;
-      monster->m_scriptState = SCRIPT_WAIT;
       break;
     default:
       g_engine.ConsoleMessage(kConsoleDeveloper, "aiscript:  invalid Move To Position value!");
@@ -252,25 +249,9 @@ bool CCineMonster::StartSequence(CBaseMonster* monster, StringHandle name,
   }
   int sequence = monster->SequenceByName(Text(name));
   if (sequence == kNoSequence) {
-    g_engine.ConsoleMessage(kConsoleLevelData, "%s: unknown scripted sequence \"%s\"\n",
-                            Text(monster->m_pVars->targetname), Text(name));
-    sequence = 0;
-  }
-  monster->m_pVars->sequence = sequence;
-  monster->m_pVars->frame = 0;
-  monster->ReloadSequenceInfo();
-  return true;
-}
-
-bool CCineAI::StartSequence(CBaseMonster* monster, StringHandle name, bool completion_allowed) {
-  if (!name && completion_allowed) {
-    SequenceDone(monster);
-    return false;
-  }
-  int sequence = monster->SequenceByName(Text(name));
-  if (sequence == kNoSequence) {
-    g_engine.ConsoleMessage(kConsoleLevelData, "%s: unknown aiscripted sequence \"%s\"\n",
-                            Text(monster->m_pVars->targetname), Text(name));
+    g_engine.ConsoleMessage(kConsoleLevelData, "%s: unknown %s sequence \"%s\"\n",
+                            Text(monster->m_pVars->targetname),
+                            IsAIScripted() ? "aiscripted" : "scripted", Text(name));
     sequence = 0;
   }
   monster->m_pVars->sequence = sequence;

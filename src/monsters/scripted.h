@@ -66,6 +66,11 @@ class CCineMonster : public CBaseMonster {
  protected:
   // Whether this is the forceful kind, which the AI state of its monster does not stop.
   virtual bool IsAIScripted() const { return false; }
+  // Makes the found monster this sequence's, remembering what the script changes; null when
+  // the target is gone.
+  CBaseMonster* TakeOver();
+  // Puts the monster on the sequence's mark, facing its way, waiting.
+  void Teleport(CBaseMonster* monster);
 
   SAVE_FIELDS(CCineMonster, FIELD(m_iszIdle), FIELD(m_iszPlay), FIELD(m_iszEntity),
               FIELD(m_fMoveTo), FIELD(m_iFinishSchedule), FIELD(m_flRadius), FIELD(m_flRepeat),
@@ -76,7 +81,6 @@ class CCineMonster : public CBaseMonster {
 class CCineAI : public CCineMonster {
  public:
   void PossessEntity() override;
-  bool StartSequence(CBaseMonster* monster, StringHandle name, bool completion_allowed) override;
   bool CanOverrideState() override { return true; }
   void FixScriptMonsterSchedule(CBaseMonster* monster) override;
 

@@ -159,7 +159,7 @@ void CTalkMonster::IdleSpeak() {
       m_bitsSaid |= bit_saidDamageLight;
     }
     if (group >= 0) {
-      Speak(group, duration, 1, ATTN_IDLE);
+      Speak(group, Random(2.8f, 3.2f), 1, ATTN_IDLE);
       return;
     }
   }

@@ -62,6 +62,15 @@ float Distance2D(Vec3 a, Vec3 b) { return (a - b).Length2D(); }
 
 }  // namespace
 
+void CBaseMonster::CompleteOrFail(bool done, const char* notice) {
+  if (done) {
+    TaskComplete();
+    return;
+  }
+  if (notice) g_engine.ConsoleMessage(kConsoleDeveloper, "%s", notice);
+  TaskFail();
+}
+
 bool CBaseMonster::MoveToTargetForTask(int activity, float wait_time) {
   return m_hTargetEnt && MoveToTarget(activity, wait_time);
 }
@@ -118,91 +127,54 @@ void CBaseMonster::StartTask(const Task* task) {
         TaskFail();
         break;
       }
-      if (BuildRoute(enemy->m_pVars->origin, MOVEGOAL_ENEMY, enemy) ||
-          BuildNearestRoute(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, 0,
-                            (enemy->m_pVars->origin - m_pVars->origin).Length())) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToEnemy failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(BuildRoute(enemy->m_pVars->origin, MOVEGOAL_ENEMY, enemy) ||
+                         BuildNearestRoute(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, 0,
+                                           (enemy->m_pVars->origin - m_pVars->origin).Length()),
+                     "GetPathToEnemy failed!!\n");
       break;
     }
     case TASK_GET_PATH_TO_ENEMY_LKP:
-      if (BuildRoute(m_vecEnemyLKP, MOVEGOAL_LOCATION, nullptr) ||
-          BuildNearestRoute(m_vecEnemyLKP, m_pVars->view_ofs, 0,
-                            (m_vecEnemyLKP - m_pVars->origin).Length())) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToEnemyLKP failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(BuildRoute(m_vecEnemyLKP, MOVEGOAL_LOCATION, nullptr) ||
+                         BuildNearestRoute(m_vecEnemyLKP, m_pVars->view_ofs, 0,
+                                           (m_vecEnemyLKP - m_pVars->origin).Length()),
+                     "GetPathToEnemyLKP failed!!\n");
       break;
     case TASK_GET_PATH_TO_ENEMY_CORPSE:
       UTIL_ComputeBasisVectors(m_pVars->angles);
-      if (BuildRoute(m_vecEnemyLKP - g_globals->forward * kCorpseStandOff, MOVEGOAL_LOCATION,
-                     nullptr)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToEnemyCorpse failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(BuildRoute(m_vecEnemyLKP - g_globals->forward * kCorpseStandOff,
+                                MOVEGOAL_LOCATION, nullptr),
+                     "GetPathToEnemyCorpse failed!!\n");
       break;
     case TASK_GET_PATH_TO_SPOT: {
       CBaseEntity* player = UTIL_NextEntityByClass(nullptr, "player");
-      if (BuildRoute(m_vecMoveGoal, MOVEGOAL_LOCATION, player)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToSpot failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(BuildRoute(m_vecMoveGoal, MOVEGOAL_LOCATION, player),
+                     "GetPathToSpot failed!!\n");
       break;
     }
     case TASK_GET_PATH_TO_TARGET:
       ClearRoute();
-      if (MoveToTargetForTask(m_movementActivity, 1)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToSpot failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(MoveToTargetForTask(m_movementActivity, 1), "GetPathToSpot failed!!\n");
       break;
     case TASK_GET_PATH_TO_HINTNODE:
-      if (m_iHintNode != kNoNode &&
-          MoveToLocation(m_movementActivity, 2, route_graph::NodeOrigin(m_iHintNode))) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToHintNode failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(m_iHintNode != kNoNode && MoveToLocation(m_movementActivity, 2,
+                                                              route_graph::NodeOrigin(m_iHintNode)),
+                     "GetPathToHintNode failed!!\n");
       break;
     case TASK_GET_PATH_TO_LASTPOSITION:
       m_vecMoveGoal = m_vecLastPosition;
-      if (MoveToLocation(m_movementActivity, 2, m_vecMoveGoal)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToLastPosition failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(MoveToLocation(m_movementActivity, 2, m_vecMoveGoal),
+                     "GetPathToLastPosition failed!!\n");
       break;
     case TASK_GET_PATH_TO_BESTSOUND: {
       CSound* sound = PNearestSound();
-      if (sound && MoveToLocation(m_movementActivity, 2, sound->m_vecPosition)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToBestSound failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(sound && MoveToLocation(m_movementActivity, 2, sound->m_vecPosition),
+                     "GetPathToBestSound failed!!\n");
       break;
     }
     case TASK_GET_PATH_TO_BESTSCENT: {
       CSound* scent = PBestScent();
-      if (scent && MoveToLocation(m_movementActivity, 2, scent->m_vecPosition)) {
-        TaskComplete();
-      } else {
-        g_engine.ConsoleMessage(kConsoleDeveloper, "GetPathToBestScent failed!!\n");
-        TaskFail();
-      }
+      CompleteOrFail(scent && MoveToLocation(m_movementActivity, 2, scent->m_vecPosition),
+                     "GetPathToBestScent failed!!\n");
       break;
     }
     case TASK_RUN_PATH:
@@ -385,11 +357,8 @@ void CBaseMonster::StartTask(const Task* task) {
       float minimum = task->number == TASK_FIND_FAR_NODE_COVER_FROM_ENEMY ? task->data : 0;
       float maximum =
           task->number == TASK_FIND_NEAR_NODE_COVER_FROM_ENEMY ? task->data : CoverRadius();
-      if (enemy && FindCover(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, minimum, maximum)) {
-        TaskComplete();
-      } else {
-        TaskFail();
-      }
+      CompleteOrFail(enemy &&
+                     FindCover(enemy->m_pVars->origin, enemy->m_pVars->view_ofs, minimum, maximum));
       break;
     }
     case TASK_FIND_COVER_FROM_ORIGIN:

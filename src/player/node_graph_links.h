@@ -1,5 +1,5 @@
-// What the player needs of the node graph, declared here until the graph's own header declares
-// it (defined for now in pending_node_graph_links.cpp).
+// What the player needs of the node graph: resolving its link entities at the first spawn, and
+// the cheat that shows the nearest node's links.
 #pragma once
 
 #include "engine/records.h"
@@ -8,6 +8,8 @@
 bool NodeGraphNeedsPointers();
 // Resolves the link entities; true when it succeeded.
 bool SetNodeGraphPointers();
-// The node nearest to a point, -1 without a graph or a node.
-int NearestNodeTo(Vec3 point);
+class CBaseEntity;
+
+// The node of the looker's kind nearest to a point, -1 without a graph or a node.
+int NearestNodeTo(Vec3 point, const CBaseEntity& looker);
 void DrawNodeLinks(int node);

@@ -34,7 +34,7 @@ bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
 void CBasePlayer::Killed(EntityVars* attacker, int gib_mode) {
   EntityVars& v = *m_pVars;
   attacker = AttackerOrWorld(attacker);
-  if (g_pGameRules) g_pGameRules->PlayerKilled(this, attacker, LastKillInflictor());
+  if (g_pGameRules) g_pGameRules->PlayerKilled(this, attacker, LastKillInflictor);
 
   if (CBaseEntity* tank = m_pTank.Get()) {
     tank->Use(this, this, USE_TYPE_OFF, 0);

@@ -2,22 +2,11 @@
 // the player's physics flags, entity flags and damage bits that the player tests.
 #pragma once
 
-#include "entity/util.h"  // kBloodColorRed
+#include "engine/user_command.h"  // the IN_ buttons
+#include "entity/util.h"          // kBloodColorRed
 
 // deadflag of a player that may respawn (after DEAD_DEAD).
 constexpr float DEAD_RESPAWNABLE = 3;
-
-// Buttons (EntityVars::button and the player's button copies).
-constexpr int IN_ATTACK = 0x1;
-constexpr int IN_JUMP = 0x2;
-constexpr int IN_DUCK = 0x4;
-constexpr int IN_FORWARD = 0x8;
-constexpr int IN_BACK = 0x10;
-constexpr int IN_USE = 0x20;
-constexpr int IN_MOVELEFT = 0x200;
-constexpr int IN_MOVERIGHT = 0x400;
-constexpr int IN_ATTACK2 = 0x800;
-constexpr int IN_SCORE = 0x8000;  // the score display; never counts as a held button
 
 // CBasePlayer::m_afPhysicsFlags.
 constexpr int PFLAG_ONTRAIN = 0x2;

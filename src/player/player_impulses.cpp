@@ -245,7 +245,7 @@ void CBasePlayer::CheatImpulse(int impulse) {
       CBaseEntity::Create("node_viewer_human", v.origin, v.angles);
       break;
     case 199: {
-      const int node = NearestNodeTo(v.origin);
+      const int node = NearestNodeTo(v.origin, *this);
       g_engine.ConsoleMessage(kConsoleNotice, "%d\n", node);
       // No graph, or no node near: nothing to draw.
       if (node >= 0) DrawNodeLinks(node);

@@ -167,7 +167,11 @@ void CBasePlayer::GiveNamedItem(const char* class_name) {
   }
   entity->m_pVars->origin = m_pVars->origin;
   entity->m_pVars->spawnflags |= kSpawnFlagNoRespawn;
-  HandleSpawn(slot);
+  // An entity that refuses to spawn is freed, as the engine frees a refused map entity.
+  if (HandleSpawn(slot) < 0) {
+    g_engine.RemoveEntity(slot);
+    return;
+  }
   HandleTouch(slot, Slot());
 }
 

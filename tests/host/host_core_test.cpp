@@ -121,7 +121,7 @@ TEST_F(HostCoreDeathTest, MisusesFailLoudly) {
     Vec3 origin{1, 2, 3};
     g_engine.SetOrigin(slot, &origin);
   };
-  EXPECT_DEATH(freed(), "SetOrigin: entity [0-9]+ is free");
+  EXPECT_DEATH(freed(), "SetOrigin: entity .+ is free");
   auto unused = [this] {
     void (*operation)() = nullptr;
     std::memcpy(&operation, &Host().Operations().unused_64, sizeof(operation));
@@ -148,7 +148,7 @@ TEST_F(HostCoreTest, PrecachesOfAnyNameAndTheEmptyModelAreAccepted) {
 
 TEST_F(HostCoreTest, LoadsTheBuiltLibraryFile) {
   host::Host other;
-  ASSERT_TRUE(other.LoadModule(WF_MODULE_FILE_FOR_TESTS)) << other.Error();
+  ASSERT_TRUE(other.LoadModule(wf_test::ModuleFile())) << other.Error();
   EXPECT_NE(other.Entries().HandleSpawn, nullptr);
   host::Host broken;
   EXPECT_FALSE(broken.LoadModule("no/such/library.so"));

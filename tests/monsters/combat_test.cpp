@@ -119,6 +119,32 @@ TEST_F(CombatTest, HitscanShotsAboveSixteenDamageMayGib) {
   }
 }
 
+TEST_F(CombatTest, TheDeathActivityFollowsTheHitAndTheRoomToFall) {
+  // The model has the simple and the backward deaths only.
+  struct Case {
+    int group;
+    Vec3 toward_attacker;
+    bool wall_behind;
+    int activity;
+  };
+  const Case cases[] = {
+      {HITGROUP_HEAD, {1, 0, 0}, false, ACT_DIEBACKWARD},  // from the front: falls back
+      {HITGROUP_HEAD, {-1, 0, 0}, false, ACT_DIESIMPLE},   // from behind: no forward death
+      {HITGROUP_HEAD, {0, 1, 0}, false, ACT_DIESIMPLE},    // from the side
+      {HITGROUP_CHEST, {1, 0, 0}, false, ACT_DIEBACKWARD},
+      {HITGROUP_CHEST, {1, 0, 0}, true, ACT_DIESIMPLE},  // no room behind
+  };
+  float y = 0;
+  for (const Case& c : cases) {
+    y += 300;
+    if (c.wall_behind) AddBox({-60, y - 50, 0}, {-40, y + 50, 100}, "wall");
+    CBaseMonster& monster = MonsterOf(SpawnGrunt({0, y, 1}));
+    monster.m_LastHitGroup = c.group;
+    LastAttackDirection = c.toward_attacker;
+    EXPECT_EQ(monster.DeathActivity(), c.activity) << "group " << c.group << " at " << y;
+  }
+}
+
 TEST_F(CombatTest, AScriptedMonsterLosesHealthButNeitherDiesNorReacts) {
   EntityVars& grunt = SpawnGrunt({0, 0, 1});
   CBaseMonster& monster = MonsterOf(grunt);

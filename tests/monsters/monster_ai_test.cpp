@@ -63,6 +63,17 @@ TEST_F(MonsterAiTest, SoundsBeyondTheirVolumeOrOutsideTheScheduleMaskAreNotHeard
   EXPECT_FALSE(monster.HasConditions(COND_HEAR_SOUND));
 }
 
+TEST_F(MonsterAiTest, BeforeItFirstListensAMonsterHasHeardNothing) {
+  InsertSound(bits_SOUND_COMBAT, {0, 0, 0}, 1000, 5);
+  CBaseMonster& monster = MonsterOf(SpawnGrunt({0, 0, 0}));
+  EXPECT_EQ(monster.PNearestSound(), nullptr);
+  EXPECT_EQ(monster.PBestScent(), nullptr);
+  EXPECT_TRUE(ConsoleHas("ERROR! monster monster_test_grunt has no audible sounds!\n"));
+  monster.Listen();
+  ASSERT_NE(monster.PNearestSound(), nullptr);
+  EXPECT_EQ(monster.PNearestSound()->m_iTypeBits, bits_SOUND_COMBAT);
+}
+
 TEST_F(MonsterAiTest, AWaitTillSeenMonsterOnlyNoticesAPlayerWhoLooksAtIt) {
   EntityVars& player = AddPlayer({300, 0, 36}, 0);  // looking away from the monster
   EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"spawnflags", "1"}});
@@ -156,6 +167,22 @@ TEST_F(MonsterAiTest, AlertStandReturnsToIdleAfterTwentySeconds) {
   EXPECT_STREQ(ScheduleName(grunt), "IdleStand");
 }
 
+TEST_F(MonsterAiTest, AMonsterWithATargetWalksItsPathCorners) {
+  // Any point entity serves as a corner: the walk reads only names, targets and origins.
+  Spawn("info_player_start", {{"targetname", "c1"}, {"target", "c2"}, {"origin", "200 0 0"}});
+  Spawn("info_player_start", {{"targetname", "c2"}, {"origin", "200 200 0"}});
+  EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"target", "c1"}});
+  CBaseMonster& monster = MonsterOf(grunt);
+  RunFor(0.15);
+  EXPECT_STREQ(ScheduleName(grunt), "Idle Walk");
+  EXPECT_EQ(monster.m_aWaypoints[0].type, MOVEGOAL_PATHCORNER);
+  EXPECT_EQ(monster.m_aWaypoints[1].type, MOVEGOAL_PATHCORNER | WAYPOINT_LAST);
+  RunFor(6);
+  EXPECT_NEAR(grunt.origin.x, 200, 10);
+  EXPECT_NEAR(grunt.origin.y, 200, 10);
+  EXPECT_EQ(monster.m_iMoveGoalKind, MOVEGOAL_NONE);
+}
+
 TEST_F(MonsterAiTest, ANamedMonsterWaitsForDamageThenGoesOn) {
   EntityVars& player = AddPlayer({-300, 300, 36});
   EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "sleeper"}});
@@ -214,6 +241,23 @@ TEST_F(MonsterAiTest, ASavedMonsterGoesOnWithItsChaseAfterALoad) {
   EXPECT_FLOAT_EQ(restored.origin.x, before);
   RunFor(3);
   EXPECT_LT(Distance2D(restored, restored_quarry), 100);
+}
+
+TEST_F(MonsterAiTest, FourFormerEnemiesAreRememberedAndTheLastLivingOneRecalled) {
+  CBaseMonster& monster = MonsterOf(SpawnGrunt({0, 0, 0}));
+  std::vector<CBaseMonster*> others;
+  for (int i = 0; i < 5; ++i) {
+    others.push_back(&MonsterOf(SpawnGrunt({float(100 * (i + 1)), 300, 0}, 0, {{"class", "7"}})));
+    monster.RememberEnemy(others.back(), others.back()->m_pVars->origin);
+  }
+  monster.RememberEnemy(others[0], {});  // already held: not stored twice
+  EXPECT_EQ(monster.m_hOldEnemy[3].Get(), others[3]);
+  EXPECT_EQ(monster.m_vecOldEnemy[0], others[0]->m_pVars->origin);
+  others[3]->m_pVars->deadflag = DEAD_DEAD;  // dead ones are dropped on the way
+  ASSERT_TRUE(monster.RecallEnemy());
+  EXPECT_EQ(monster.m_hEnemy.Get(), others[2]);
+  EXPECT_EQ(monster.m_vecEnemyLKP, others[2]->m_pVars->origin);
+  EXPECT_FALSE(monster.m_hOldEnemy[3]);
 }
 
 TEST_F(MonsterAiTest, AnUnknownScheduleTypeStandsWithANotice) {

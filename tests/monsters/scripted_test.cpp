@@ -13,6 +13,13 @@ class ScriptedTest : public MonsterFixture {
     AddPlayer({-400, 400, 36}, 0);
   }
   EntityVars& Sequence(const wf_test::Keys& keys) { return Spawn("scripted_sequence", keys); }
+  // A named scene for "actor" that holds the idle animation until it is triggered.
+  EntityVars& HeldScene() {
+    return Sequence({{"targetname", "scene"},
+                     {"m_iszEntity", "actor"},
+                     {"m_iszIdle", "signal"},
+                     {"m_iszPlay", "wave"}});
+  }
 };
 
 TEST_F(ScriptedTest, ASequenceTakesItsMonsterPlaysAndHandsItBack) {
@@ -57,10 +64,7 @@ TEST_F(ScriptedTest, AMonsterWalksToItsMarkBeforeActing) {
 
 TEST_F(ScriptedTest, ANamedSequenceHoldsItsIdleUntilTriggered) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
-  EntityVars& script = Sequence({{"targetname", "scene"},
-                                 {"m_iszEntity", "actor"},
-                                 {"m_iszIdle", "signal"},
-                                 {"m_iszPlay", "wave"}});
+  EntityVars& script = HeldScene();
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(5);
   EXPECT_EQ(monster.m_MonsterState, MONSTERSTATE_SCRIPT);
@@ -74,10 +78,7 @@ TEST_F(ScriptedTest, ANamedSequenceHoldsItsIdleUntilTriggered) {
 
 TEST_F(ScriptedTest, ASequenceRemovedWhileItHoldsItsMonsterLetsItGo) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
-  EntityVars& script = Sequence({{"targetname", "scene"},
-                                 {"m_iszEntity", "actor"},
-                                 {"m_iszIdle", "signal"},
-                                 {"m_iszPlay", "wave"}});
+  EntityVars& script = HeldScene();
   CBaseMonster& monster = MonsterOf(actor);
   RunFor(2);
   ASSERT_EQ(monster.m_MonsterState, MONSTERSTATE_SCRIPT);

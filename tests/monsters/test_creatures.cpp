@@ -2,6 +2,7 @@
 
 #include "entity/factory.h"
 #include "monsters/schedule.h"
+#include "player/hud_messages.h"
 
 namespace monsters_test {
 
@@ -21,6 +22,15 @@ host::ModelSequence Sequence(const char* label, int activity, bool loops, int fr
   sequence.box_mins = {-16, -16, 0};
   sequence.box_maxs = {16, 16, 72};
   return sequence;
+}
+
+// A standing body of the generic model: the shape, solidity and blood that both creatures share.
+void SetUpBody(CBaseMonster& monster) {
+  g_engine.SetModel(monster.Slot(), kGruntModel);
+  UTIL_SetSize(monster.m_pVars, {-16, -16, 0}, {16, 16, 72});
+  monster.m_pVars->solid = SOLID_SLIDEBOX;
+  monster.m_pVars->movetype = MOVETYPE_STEP;
+  monster.m_bloodColor = kBloodColorRed;
 }
 
 }  // namespace
@@ -55,11 +65,7 @@ void CTestGrunt::KeyValue(KeyValueRecord& key) {
 
 void CTestGrunt::Spawn() {
   Precache();
-  g_engine.SetModel(Slot(), kGruntModel);
-  UTIL_SetSize(m_pVars, {-16, -16, 0}, {16, 16, 72});
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_STEP;
-  m_bloodColor = kBloodColorRed;
+  SetUpBody(*this);
   if (m_pVars->health <= 0) m_pVars->health = 50;  // the map's "health" key wins
   m_flFieldOfView = 0.5f;
   m_MonsterState = MONSTERSTATE_NONE;
@@ -78,11 +84,7 @@ void CTestTalker::Precache() {
 
 void CTestTalker::Spawn() {
   Precache();
-  g_engine.SetModel(Slot(), kGruntModel);
-  UTIL_SetSize(m_pVars, {-16, -16, 0}, {16, 16, 72});
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_STEP;
-  m_bloodColor = kBloodColorRed;
+  SetUpBody(*this);
   m_pVars->health = 50;
   m_flFieldOfView = 0.5f;
   InitTalk();
@@ -90,20 +92,9 @@ void CTestTalker::Spawn() {
   SetUse<&CTalkMonster::FollowerUse>();
 }
 
-void CTestPlayer::Spawn() {
-  m_pVars->classname = LiteralHandle("player");
-  m_pVars->solid = SOLID_SLIDEBOX;
-  m_pVars->movetype = MOVETYPE_WALK;
-  m_pVars->health = 100;
-  m_pVars->max_health = 100;
-  m_pVars->takedamage = DAMAGE_AIM;
-  m_pVars->flags |= FL_CLIENT | FL_ONGROUND;
-  m_pVars->view_ofs = {0, 0, 28};
-  m_flFieldOfView = 0.5f;
-  UTIL_SetSize(m_pVars, {-16, -16, -36}, {16, 16, 36});
-}
-
 void MonsterFixture::SetUp() {
+  // Every test has an engine of its own; the message ids of the previous one mean nothing to it.
+  ResetHudMessageIds();
   wf_test::HostFixture::SetUp();
   AddModel(GruntModel());
   AddFloor(0);
@@ -119,15 +110,13 @@ void MonsterFixture::SetUp() {
 }
 
 EntityVars& MonsterFixture::AddPlayer(Vec3 origin, float yaw) {
-  EntitySlot* slot = Host().SlotAt(1);
-  CTestPlayer* player = ConstructEntity<CTestPlayer>(&slot->vars);
-  slot->vars.origin = origin;
-  slot->vars.angles = {0, yaw, 0};
-  player->Spawn();
-  UTIL_SetOrigin(&slot->vars, origin);
-  Host().Client(1).in_game = true;
-  Host().Client(1).connected = true;
-  return slot->vars;
+  EntityVars* vars = ConnectPlayer("player");
+  EXPECT_NE(vars, nullptr);
+  if (!vars) return World();
+  vars->angles = {0, yaw, 0};
+  vars->v_angle = {0, yaw, 0};
+  UTIL_SetOrigin(vars, origin);
+  return *vars;
 }
 
 EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Keys& extra) {

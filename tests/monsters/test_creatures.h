@@ -35,20 +35,11 @@ class CTestTalker : public CTalkMonster {
   void UpdateYawSpeed() override { m_pVars->yaw_speed = 360; }
 };
 
-// The player's stand-in: a monster of class 2 with the client flag, in client slot 1.
-class CTestPlayer : public CBaseMonster {
- public:
-  void Spawn() override;
-  int RelationshipClass() override { return 2; }
-  int IsPlayer() override { return 1; }
-  int IsNetworkClient() override { return 1; }
-};
-
 class MonsterFixture : public wf_test::HostFixture {
  protected:
   void SetUp() override;
 
-  // A player standing at the point, looking along the yaw.
+  // A player who joined through the client entries, standing at the point, looking along the yaw.
   EntityVars& AddPlayer(Vec3 origin, float yaw = 0);
   EntityVars& SpawnGrunt(Vec3 origin, float yaw = 0, const wf_test::Keys& extra = {});
   CBaseMonster& MonsterOf(EntityVars& vars);

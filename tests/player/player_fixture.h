@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
+#include "tests/player/stand_in_weapons.h"
 #include "tests/support/host_fixture.h"
 
 namespace player_test {
@@ -33,6 +35,7 @@ class PlayerFixture : public wf_test::HostFixture {
   virtual wf_test::Keys MapCvars() { return {}; }
   void StartMap() override {
     for (const auto& [name, value] : MapCvars()) SetCvar(name, value);
+    AddStandInWeapons(Host());
     HostFixture::StartMap();
     AddFloor(0);
     Spawn("info_player_start", {{"origin", "64 32 36"}, {"angles", "0 90 0"}});
@@ -43,6 +46,11 @@ class PlayerFixture : public wf_test::HostFixture {
     EXPECT_NE(vars, nullptr);
     return *static_cast<CBasePlayer*>(
         CBaseEntity::Instance(vars ? vars->containing_slot : World().containing_slot));
+  }
+  // The buttons the client holds from the next frame on: the host gives the player the buttons
+  // of the client's command before each think.
+  void Hold(const CBasePlayer& player, int buttons) {
+    Host().Client(player.EntityIndex()).command.buttons = std::uint16_t(buttons);
   }
   std::vector<std::string> NamesOfMessagesTo(int client) {
     std::vector<std::string> names;

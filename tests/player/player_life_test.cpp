@@ -136,20 +136,24 @@ TEST_F(PlayerLifeTest, DiesLeavesItsHudEmptyAndRespawnsWhenAButtonIsPressed) {
   EXPECT_EQ(Sent("SetFOV", me).back().Integers(), std::vector<int>{0});
 
   // The death animation runs out, then the player may come back once no button is held.
-  v.button = kButtonAttack;
+  Hold(alice, kButtonAttack);
   RunFor(20.0);
   EXPECT_EQ(v.deadflag, DEAD_DEAD);
-  v.button = 0;
+  Hold(alice, 0);
   RunFrames(2);
   EXPECT_EQ(v.deadflag, DEAD_RESPAWNABLE);
   EXPECT_FALSE(alice.HasAnyItems());  // stripped at death
 
   ClearRecords();
-  v.button = kButtonAttack;
+  Hold(alice, kButtonAttack);
   RunFrames(2);
   EXPECT_EQ(v.deadflag, DEAD_NO);
   EXPECT_EQ(v.health, 100);
-  EXPECT_EQ(v.origin, (Vec3{64, 32, 37}));
+  // Back at the start, raised by one unit and then standing on the floor after its first move.
+  EXPECT_EQ(v.origin.x, 64);
+  EXPECT_EQ(v.origin.y, 32);
+  EXPECT_NEAR(v.origin.z, 36, 0.05);
+  EXPECT_TRUE(v.flags & 0x200);
   EXPECT_TRUE(alice.HasItemNamed("weapon_crowbar"));
   int corpses = 0;  // the corpse stays behind
   for (EntitySlot* slot : Host().UsedSlots()) {
@@ -168,7 +172,11 @@ TEST_F(PlayerLifeTest, ASinglePlayerDeathReloadsTheLevel) {
   // A second kill within the second, or of a corpse, changes nothing.
   Host().ClientKill(alice.EntityIndex());
   RunFor(20.0);
-  alice.m_pVars->button = kButtonAttack;
+  // An engine reloads the level at the end of the frame that asks for it, before a held button
+  // could ask again; the stand-in host does not reload, so the button is only tapped.
+  Hold(alice, kButtonAttack);
+  RunFrames(1);
+  Hold(alice, 0);
   RunFrames(2);
   EXPECT_EQ(CountOf("reload\n"), 1);
 }
@@ -184,6 +192,27 @@ TEST_F(PlayerLifeTest, LeavingIsAnnouncedAndLeavesAHarmlessBody) {
   EXPECT_EQ(TextOf(notices[0]), "- alice has left the game\n");
   EXPECT_EQ(alice.m_pVars->takedamage, DAMAGE_NO);
   EXPECT_EQ(alice.m_pVars->solid, SOLID_NOT);
+}
+
+TEST_F(PlayerLifeTest, ASavedPlayerComesBackWithItsWeaponsAndState) {
+  CBasePlayer& alice = Join("alice");
+  alice.m_pVars->health = 42;
+  alice.m_pVars->origin = Vec3{500, 500, 37};
+  alice.m_iFOV = 60;
+  alice.m_rgAmmo[3] = 17;
+  ClientCommand(alice.EntityIndex(), "weapon_crowbar");
+  SaveAndRestore();
+  CBasePlayer* restored = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->m_pVars->health, 42);
+  EXPECT_EQ(restored->m_iFOV, 60);
+  EXPECT_EQ(restored->m_rgAmmo[3], 17);
+  ASSERT_NE(restored->m_pActiveItem, nullptr);
+  EXPECT_STREQ(restored->m_pActiveItem->ClassName(), "weapon_crowbar");
+  EXPECT_TRUE(restored->HasItemNamed("weapon_expand"));
+  EXPECT_EQ(restored->m_pVars->origin, (Vec3{500, 500, 37}));
+  EXPECT_EQ(restored->m_pVars->fixangle, 1);
+  EXPECT_EQ(restored->m_pVars->modelindex, PlayerModelIndex());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The three weapons every player spawns with, as plain carried weapons without ammunition, for
-// the tests of the player. Their factories are weak: once the module builds a weapon of its own
-// under the same class name, the module's wins and the tests carry the real one.
+#include "tests/player/stand_in_weapons.h"
+
 #include "entity/factory.h"
 #include "player/items/player_item.h"
+
+namespace player_test {
 
 namespace {
 
@@ -35,15 +36,19 @@ class CStandInWeapon : public CBasePlayerWeapon {
     info->id = kSpec.id;
     return 1;
   }
+
+  static void Make(EntityVars* vars) { ConstructEntity<CStandInWeapon>(vars); }
 };
 
 }  // namespace
 
-#define STAND_IN_FACTORY(map_class, spec)                            \
-  WF_EXPORT __attribute__((weak)) void map_class(EntityVars* vars) { \
-    ConstructEntity<CStandInWeapon<spec>>(vars);                     \
+void AddStandInWeapons(host::Host& host) {
+  for (auto [name, factory] :
+       {std::pair{kCrowbar.class_name, &CStandInWeapon<kCrowbar>::Make},
+        std::pair{kShortBeam.class_name, &CStandInWeapon<kShortBeam>::Make},
+        std::pair{kExpandBeam.class_name, &CStandInWeapon<kExpandBeam>::Make}}) {
+    host.stand_in_factories.emplace(name, factory);
   }
+}
 
-STAND_IN_FACTORY(weapon_crowbar, kCrowbar)
-STAND_IN_FACTORY(weapon_short, kShortBeam)
-STAND_IN_FACTORY(weapon_expand, kExpandBeam)
+}  // namespace player_test

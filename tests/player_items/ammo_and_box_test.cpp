@@ -15,22 +15,10 @@
 
 namespace {
 
+using items_test::CDamageLog;
 using items_test::GameFixture;
 
-class SinglePlayerTest : public wf_test::HostFixture {
- protected:
-  void SetUp() override {
-    ResetHudMessageIds();
-    HostFixture::SetUp();
-    items_test::RegisterTestWeapons();
-    AddFloor();
-    player_ = static_cast<CBasePlayer*>(CBaseEntity::Instance(ConnectPlayer("gordon")));
-    RunFrames(1);
-  }
-  int Stock(const char* ammo) { return player_->m_rgAmmo[AmmoIndexByName(ammo)]; }
-
-  CBasePlayer* player_ = nullptr;
-};
+class SinglePlayerTest : public items_test::SinglePlayerFixture {};
 
 TEST_F(SinglePlayerTest, AmmunitionIsTakenOnceAndGoes) {
   EntityVars& clip = Spawn("ammo_testclip", {{"origin", "0 0 0"}});
@@ -132,23 +120,6 @@ TEST_F(SinglePlayerTest, ABoxIsTakenOnlyOnTheGroundAndOnlyByTheLiving) {
   EXPECT_NE(vars.flags & kFlagKillMe, 0);
 }
 
-// An entity that keeps every blow it takes.
-class CDamageLog : public CBaseEntity {
- public:
-  void Spawn() override { m_pVars->takedamage = DAMAGE_YES; }
-  int TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage, int bits) override {
-    blows.push_back({inflictor, attacker, damage, bits});
-    return 1;
-  }
-  struct Blow {
-    EntityVars* inflictor;
-    EntityVars* attacker;
-    float damage;
-    int bits;
-  };
-  items_test::FixedLog<Blow> blows;
-};
-
 TEST_F(SinglePlayerTest, HitsOfOneAttackLandAsOneBlow) {
   auto& first = static_cast<CDamageLog&>(*CBaseEntity::Instance(&Spawn("test_damage_log")));
   auto& second = static_cast<CDamageLog&>(*CBaseEntity::Instance(&Spawn("test_damage_log")));
@@ -173,5 +144,3 @@ TEST_F(SinglePlayerTest, HitsOfOneAttackLandAsOneBlow) {
 }
 
 }  // namespace
-
-ENTITY_FACTORY(test_damage_log, CDamageLog)

@@ -3,10 +3,25 @@
 #include <cstdio>
 
 #include "player/hud_messages.h"
+#include "player/items/item_info.h"
 #include "player/rules/map_cycle.h"
 #include "tests/player_items/test_items.h"
 
 namespace items_test {
+
+void SinglePlayerFixture::SetUp() {
+  ResetHudMessageIds();
+  HostFixture::SetUp();
+  RegisterTestWeapons();
+  AddFloor();
+  player_ = static_cast<CBasePlayer*>(CBaseEntity::Instance(ConnectPlayer("gordon")));
+  TakeAwayBeamWeapons(*player_);
+  RunFrames(1);
+}
+
+int SinglePlayerFixture::Stock(const char* ammo) {
+  return player_->m_rgAmmo[AmmoIndexByName(ammo)];
+}
 
 host::HostOptions GameFixture::Options() {
   host::HostOptions options;
@@ -55,8 +70,10 @@ void GameFixture::ChangeModel(CBasePlayer& player, const std::string& model) {
 }
 
 std::string GameFixture::Tag(CBasePlayer& player) {
-  return "\"" + std::string(Text(player.m_pVars->netname)) + "<" +
-         std::to_string(Host().Client(player.EntityIndex()).user_id) + ">\"";
+  char tag[128];
+  std::snprintf(tag, sizeof tag, "\"%s<%d>\"", Text(player.m_pVars->netname),
+                Host().Client(player.EntityIndex()).user_id);
+  return tag;
 }
 
 std::string GameFixture::InfoValue(CBasePlayer& player, const char* key) {

@@ -10,6 +10,15 @@
 
 namespace items_test {
 
+// A single-player game with one player ("gordon") standing on a floor.
+class SinglePlayerFixture : public wf_test::HostFixture {
+ protected:
+  void SetUp() override;
+  int Stock(const char* ammo);
+
+  CBasePlayer* player_ = nullptr;
+};
+
 class GameFixture : public wf_test::HostFixture {
  protected:
   host::HostOptions Options() override;

@@ -15,31 +15,12 @@
 
 namespace {
 
+using items_test::CDamageLog;
+
 constexpr int kTempEntity = 23;
 constexpr int kTempExplosion = 3;
 constexpr int kTempSmoke = 5;
 constexpr int kTempBubbles = 113;
-
-// An entity that keeps every blow it takes.
-class CBlowLog : public CBaseEntity {
- public:
-  void Spawn() override {
-    m_pVars->takedamage = DAMAGE_YES;
-    m_pVars->solid = SOLID_BBOX;
-    UTIL_SetSize(m_pVars, Vec3{-8, -8, -8}, Vec3{8, 8, 8});
-  }
-  int TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage, int bits) override {
-    blows.push_back({inflictor, attacker, damage, bits});
-    return 1;
-  }
-  struct Blow {
-    EntityVars* inflictor;
-    EntityVars* attacker;
-    float damage;
-    int bits;
-  };
-  items_test::FixedLog<Blow> blows;
-};
 
 class GrenadeTest : public wf_test::HostFixture {
  protected:
@@ -59,10 +40,10 @@ class GrenadeTest : public wf_test::HostFixture {
     }
     return found;
   }
-  CBlowLog& Target(Vec3 origin) {
-    EntityVars& vars = Spawn("test_blow_log");
+  CDamageLog& Target(Vec3 origin) {
+    EntityVars& vars = Spawn("test_damage_log");
     UTIL_SetOrigin(&vars, origin);
-    return static_cast<CBlowLog&>(*CBaseEntity::Instance(&vars));
+    return static_cast<CDamageLog&>(*CBaseEntity::Instance(&vars));
   }
 };
 
@@ -105,7 +86,7 @@ TEST_F(GrenadeTest, AGrenadeOutOfTheWorldVanishesWithoutABlast) {
 }
 
 TEST_F(GrenadeTest, TheThrowerIsHurtByItsOwnBlast) {
-  CBlowLog& thrower = Target(Vec3{0, 0, 32});
+  CDamageLog& thrower = Target(Vec3{0, 0, 32});
   CGrenade* grenade =
       CGrenade::ShootContactGrenade(thrower.m_pVars, Vec3{48, 0, 32}, Vec3{0, 0, -400});
   EntityVars& vars = *grenade->m_pVars;
@@ -122,8 +103,8 @@ TEST_F(GrenadeTest, TheThrowerIsHurtByItsOwnBlast) {
 }
 
 TEST_F(GrenadeTest, ABounceHitsOnlyWhenFastAndOwnedAndOnceASecond) {
-  CBlowLog& thrower = Target(Vec3{-300, 0, 32});
-  CBlowLog& victim = Target(Vec3{200, 0, 32});
+  CDamageLog& thrower = Target(Vec3{-300, 0, 32});
+  CDamageLog& victim = Target(Vec3{200, 0, 32});
   CGrenade* grenade =
       CGrenade::ShootTimedGrenade(thrower.m_pVars, Vec3{180, 0, 32}, Vec3{300, 0, 0}, 5);
   EntityVars& vars = *grenade->m_pVars;
@@ -163,7 +144,7 @@ TEST_F(GrenadeTest, UnderWaterTheBlastBubblesInsteadOfSmoking) {
 }
 
 TEST_F(GrenadeTest, RemoteChargesGoOffOrAreReleasedByTheirThrower) {
-  CBlowLog& thrower = Target(Vec3{-900, 0, 32});
+  CDamageLog& thrower = Target(Vec3{-900, 0, 32});
   CGrenade* first = CGrenade::ShootRemoteCharge(thrower.m_pVars, Vec3{0, 0, 8}, Vec3{});
   CGrenade* second = CGrenade::ShootRemoteCharge(thrower.m_pVars, Vec3{64, 0, 8}, Vec3{});
   EXPECT_EQ(first->m_pVars->dmg, 200);
@@ -190,5 +171,3 @@ TEST_F(GrenadeTest, AKilledGrenadeGoesOffAtOnce) {
 }
 
 }  // namespace
-
-ENTITY_FACTORY(test_blow_log, CBlowLog)

@@ -52,6 +52,12 @@ TEST_F(MultiplayerTest, JoiningIsAnnouncedLoggedAndScored) {
     }
   }
   EXPECT_TRUE(told_of_alice);
+
+  // Leaving is logged, and the leaver's items go.
+  bob.GiveNamedItem("weapon_testgun");
+  std::string bob_tag = Tag(bob);
+  Host().DisconnectClient(bob.EntityIndex());
+  EXPECT_TRUE(Logged(bob_tag + " disconnected\n"));
 }
 
 TEST_F(MultiplayerTest, KillsSuicidesAndWorldDeathsScoreAndLog) {
@@ -116,7 +122,7 @@ TEST_F(MultiplayerTest, TheFragLimitEndsTheMatchAndAKeyChangesTheLevel) {
   // Nothing changes for six seconds, nor later until a key is pressed.
   RunFor(6.5);
   EXPECT_EQ(ChangedTo(), "");
-  alice.m_pVars->button = IN_JUMP;
+  Host().Client(alice.EntityIndex()).command.buttons = IN_JUMP;
   RunFrames(2);
   EXPECT_EQ(ChangedTo(), "alpha");
   EXPECT_TRUE(ConsoleHas("CHANGE LEVEL: alpha\n", kConsoleNotice));

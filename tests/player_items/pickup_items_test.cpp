@@ -13,19 +13,12 @@
 
 namespace {
 
-class PickupTest : public wf_test::HostFixture {
+class PickupTest : public items_test::SinglePlayerFixture {
  protected:
   void StartMap() override {
     WriteGameFile("sound/sentences.txt",
                   "HEV_X0 x\nRUZ_2P two\nRUZ_19P nineteen\nRUZ_DET4 antidote\n");
     HostFixture::StartMap();
-  }
-  void SetUp() override {
-    ResetHudMessageIds();
-    HostFixture::SetUp();
-    AddFloor();
-    player_ = static_cast<CBasePlayer*>(CBaseEntity::Instance(ConnectPlayer("gordon")));
-    RunFrames(1);
   }
   EntityVars& Place(const char* class_name) { return Spawn(class_name, {{"origin", "200 0 32"}}); }
   bool Picked(const char* class_name) {
@@ -46,8 +39,6 @@ class PickupTest : public wf_test::HostFixture {
     return false;
   }
   void TakeSuit() { player_->m_pVars->weapons &= ~kWeaponSuit; }
-
-  CBasePlayer* player_ = nullptr;
 };
 
 TEST_F(PickupTest, TheSuitIsTakenOnce) {

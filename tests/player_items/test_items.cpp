@@ -104,6 +104,12 @@ int CTestAmmo::GrantAmmo(CBaseEntity* toucher) {
   return 1;
 }
 
+void CDamageLog::Spawn() {
+  m_pVars->takedamage = DAMAGE_YES;
+  m_pVars->solid = SOLID_BBOX;
+  UTIL_SetSize(m_pVars, Vec3{-8, -8, -8}, Vec3{8, 8, 8});
+}
+
 void RegisterTestWeapons() {
   UTIL_PrecacheOtherWeapon("weapon_testgun");
   UTIL_PrecacheOtherWeapon("weapon_testshotgun");
@@ -120,6 +126,8 @@ ENTITY_FACTORY(weapon_testgun, CTestGun)
 ENTITY_FACTORY(weapon_testshotgun, CTestShotgun)
 ENTITY_FACTORY(weapon_testbar, CTestBar)
 ENTITY_FACTORY(ammo_testclip, CTestAmmo)
+using items_test::CDamageLog;
+ENTITY_FACTORY(test_damage_log, CDamageLog)
 
 namespace items_test {
 

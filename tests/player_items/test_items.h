@@ -60,6 +60,23 @@ class CTestAmmo : public CBasePlayerAmmo {
   int GrantAmmo(CBaseEntity* toucher) override;
 };
 
+// "test_damage_log": a small solid box that keeps every blow it takes.
+class CDamageLog : public CBaseEntity {
+ public:
+  void Spawn() override;
+  int TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage, int bits) override {
+    blows.push_back({inflictor, attacker, damage, bits});
+    return 1;
+  }
+  struct Blow {
+    EntityVars* inflictor;
+    EntityVars* attacker;
+    float damage;
+    int bits;
+  };
+  FixedLog<Blow> blows;
+};
+
 // Registers the test weapons in the item-info table and the ammunition registry.
 void RegisterTestWeapons();
 

@@ -20,19 +20,8 @@ using items_test::CTestWeapon;
 using items_test::kTestBarId;
 using items_test::kTestGunId;
 
-// A single-player game with one player standing on a floor.
-class WeaponTest : public wf_test::HostFixture {
+class WeaponTest : public items_test::SinglePlayerFixture {
  protected:
-  void SetUp() override {
-    ResetHudMessageIds();
-    HostFixture::SetUp();
-    items_test::RegisterTestWeapons();
-    AddFloor();
-    player_ = &static_cast<CBasePlayer&>(*CBaseEntity::Instance(ConnectPlayer("gordon")));
-    items_test::TakeAwayBeamWeapons(*player_);
-    RunFrames(1);
-  }
-
   CTestWeapon& Give(const char* class_name) {
     player_->GiveNamedItem(class_name);
     for (CBasePlayerItem* head : player_->m_rgpPlayerItems) {
@@ -43,17 +32,14 @@ class WeaponTest : public wf_test::HostFixture {
     ADD_FAILURE() << "not given: " << class_name;
     return static_cast<CTestWeapon&>(*player_->m_pActiveItem);
   }
-  int Stock(const char* ammo) { return player_->m_rgAmmo[AmmoIndexByName(ammo)]; }
   // One frame of the player's think with these buttons held.
   void Press(int buttons) {
-    player_->m_pVars->button = buttons;
+    Host().Client(player_->EntityIndex()).command.buttons = std::uint16_t(buttons);
     RunFrames(1);
   }
   static void ResetCounts(CTestWeapon& weapon) {
     weapon.primary_fires = weapon.secondary_fires = weapon.reloads = weapon.idles = 0;
   }
-
-  CBasePlayer* player_ = nullptr;
 };
 
 TEST_F(WeaponTest, PrecacheRecordsTheItemInfoAndNumbersTheAmmunition) {

@@ -1,15 +1,24 @@
 #include "tests/support/host_fixture.h"
 
+#include <filesystem>
+
 namespace wf_test {
 
 #ifndef WF_MODULE_FILE
 #define WF_MODULE_FILE ""
 #endif
 
+std::string ModuleFile() {
+  std::filesystem::path built(WF_MODULE_FILE);
+  std::error_code ignored;
+  if (std::filesystem::exists(built, ignored)) return built.string();
+  return built.filename().string();
+}
+
 void HostFixture::SetUp() {
   host_ = std::make_unique<host::Host>(Options());
   bool loaded =
-      FromLibraryFile() ? host_->LoadModule(WF_MODULE_FILE) : host_->LoadModuleFromProgram();
+      FromLibraryFile() ? host_->LoadModule(ModuleFile()) : host_->LoadModuleFromProgram();
   ASSERT_TRUE(loaded) << host_->Error();
   host_->NewGame();
   BeforeMap();

@@ -24,6 +24,10 @@ namespace wf_test {
 using Keys = std::vector<std::pair<std::string, std::string>>;
 using host::Box;
 
+// The built module library: where the build put it, or, when the test runs elsewhere (the
+// Windows tests run in a machine of their own), the file of that name in the working folder.
+std::string ModuleFile();
+
 class HostFixture : public ::testing::Test {
  protected:
   void SetUp() override;

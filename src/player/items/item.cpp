@@ -3,31 +3,25 @@
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
+#include "player/items/pickup_respawn.h"
 #include "player/player.h"
 
 namespace {
 
 constexpr Vec3 kItemMins{-16, -16, 0};
 constexpr Vec3 kItemMaxs{16, 16, 16};
-constexpr int kEffectFlash = 0x2;
 
 }  // namespace
 
 CBaseEntity* CItem::Respawn() {
-  ClearTouch();
-  m_pVars->effects |= kEffectNoDraw;
-  UTIL_SetOrigin(m_pVars, g_pGameRules->ItemRespawnSpot(this));
+  HidePickupAt(this, g_pGameRules->ItemRespawnSpot(this));
   SetThink<&CItem::Materialize>();
   m_pVars->nextthink = g_pGameRules->ItemRespawnTime(this);
   return this;
 }
 
 void CItem::Materialize() {
-  if (m_pVars->effects & kEffectNoDraw) {
-    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
-    m_pVars->effects &= ~kEffectNoDraw;
-    m_pVars->effects |= kEffectFlash;
-  }
+  ShowHiddenPickup(this);
   SetTouch<&CItem::ItemTouch>();
 }
 

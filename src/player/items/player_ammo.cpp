@@ -3,6 +3,7 @@
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
+#include "player/items/pickup_respawn.h"
 #include "player/player.h"
 
 namespace {
@@ -10,25 +11,18 @@ namespace {
 constexpr Vec3 kAmmoMins{-16, -16, 0};
 constexpr Vec3 kAmmoMaxs{16, 16, 16};
 constexpr float kRemovalDelay = 0.1f;  // seconds
-constexpr int kEffectFlash = 0x2;
 
 }  // namespace
 
 CBaseEntity* CBasePlayerAmmo::Respawn() {
-  m_pVars->effects |= kEffectNoDraw;
-  ClearTouch();
-  UTIL_SetOrigin(m_pVars, g_pGameRules->AmmoRespawnSpot(this));
+  HidePickupAt(this, g_pGameRules->AmmoRespawnSpot(this));
   SetThink<&CBasePlayerAmmo::Materialize>();
   m_pVars->nextthink = g_pGameRules->AmmoRespawnTime(this);
   return this;
 }
 
 void CBasePlayerAmmo::Materialize() {
-  if (m_pVars->effects & kEffectNoDraw) {
-    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
-    m_pVars->effects &= ~kEffectNoDraw;
-    m_pVars->effects |= kEffectFlash;
-  }
+  ShowHiddenPickup(this);
   SetTouch<&CBasePlayerAmmo::DefaultTouch>();
 }
 

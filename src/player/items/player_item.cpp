@@ -8,6 +8,7 @@
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
+#include "player/items/pickup_respawn.h"
 #include "player/player.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr float kDeployAttackDelay = 0.5f;  // seconds
 constexpr float kDeployIdleDelay = 1.0f;    // seconds
 constexpr float kReloadIdleDelay = 3.0f;    // seconds
 constexpr float kEmptySwitchDelay = 0.3f;   // seconds
-constexpr int kEffectFlash = 0x2;
 
 template <std::size_t N>
 void CopyText(char (&out)[N], const char* text) {
@@ -97,7 +97,10 @@ void CBasePlayerItem::AttachToOwner(CBasePlayer* player) {
   vars->nextthink = g_globals->time + kRemovalDelay;
 }
 
-int CBasePlayerItem::SendWeaponState(CBasePlayer* /*player*/) { return 1; }
+int CBasePlayerItem::SendWeaponState(CBasePlayer* player) {
+  if (m_pNext) m_pNext->SendWeaponState(player);
+  return 1;
+}
 
 void CBasePlayerItem::FallThink() {
   m_pVars->nextthink = g_globals->time + kFallCheckInterval;
@@ -114,11 +117,7 @@ void CBasePlayerItem::FallThink() {
 }
 
 void CBasePlayerItem::Materialize() {
-  if (m_pVars->effects & kEffectNoDraw) {
-    EmitEntitySound(this, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, 150);
-    m_pVars->effects &= ~kEffectNoDraw;
-    m_pVars->effects |= kEffectFlash;
-  }
+  ShowHiddenPickup(this);
   m_pVars->solid = SOLID_TRIGGER;
   UTIL_SetOrigin(m_pVars, m_pVars->origin);
   SetTouch<&CBasePlayerItem::DefaultTouch>();

@@ -152,6 +152,22 @@ void CMultiplayerRules::PublishRemaining(int frags_left, int time_left, int& fra
   time_published = time_left;
 }
 
+void CMultiplayerRules::PublishRemaining(int frags_left, int time_left) {
+  PublishRemaining(frags_left, time_left, g_published.frags, g_published.time);
+}
+
+std::optional<int> CMultiplayerRules::FragsLeft(float frag_limit) {
+  int frags_left = 9999;
+  for (int i = 1; i <= g_globals->max_clients; ++i) {
+    CBasePlayer* player = PlayerInClientSlot(i);
+    if (!player) continue;
+    float frags = player->m_pVars->frags;
+    if (frags >= frag_limit) return std::nullopt;
+    frags_left = std::min(frags_left, int(frag_limit - frags));
+  }
+  return frags_left;
+}
+
 void CMultiplayerRules::Think() {
   if (g_fGameOver) {
     IntermissionThink();
@@ -168,19 +184,14 @@ void CMultiplayerRules::Think() {
 
   int frags_left = 0;
   if (frag_limit != 0) {
-    frags_left = 9999;
-    for (int i = 1; i <= g_globals->max_clients; ++i) {
-      CBasePlayer* player = PlayerInClientSlot(i);
-      if (!player) continue;
-      float frags = player->m_pVars->frags;
-      if (frags >= frag_limit) {
-        StartIntermission();
-        return;
-      }
-      frags_left = std::min(frags_left, int(frag_limit - frags));
+    std::optional<int> left = FragsLeft(frag_limit);
+    if (!left) {
+      StartIntermission();
+      return;
     }
+    frags_left = *left;
   }
-  PublishRemaining(frags_left, int(time_left), g_published.frags, g_published.time);
+  PublishRemaining(frags_left, int(time_left));
 }
 
 int CMultiplayerRules::FlashlightAllowed() { return Cvar("mp_flashlight") != 0 ? 1 : 0; }

@@ -4,6 +4,8 @@
 // come back after they are taken.
 #pragma once
 
+#include <optional>
+
 #include "player/game_rules.h"
 
 class CMultiplayerRules : public CGameRules {
@@ -59,7 +61,10 @@ class CMultiplayerRules : public CGameRules {
  protected:
   // The intermission while the game is over, then the change of level.
   void IntermissionThink();
+  // The fewest frags anyone still needs to reach the limit; none once someone has reached it.
+  virtual std::optional<int> FragsLeft(float frag_limit);
   // Publishes the frags and seconds left in "mp_fragsleft" and "mp_timeleft" when they changed.
+  virtual void PublishRemaining(int frags_left, int time_left);
   static void PublishRemaining(int frags_left, int time_left, int& frags_published,
                                int& time_published);
 

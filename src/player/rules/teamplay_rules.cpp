@@ -1,5 +1,6 @@
 #include "player/rules/teamplay_rules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,7 +9,6 @@
 #include "entity/util.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
-#include "player/rules/game_over.h"
 #include "player/rules_factory.h"
 
 namespace {
@@ -221,33 +221,18 @@ void CTeamPlayRules::UserInfoChanged(CBasePlayer* player, char* info) {
   UTIL_SendSayText(limits, player);
 }
 
-void CTeamPlayRules::Think() {
-  if (g_fGameOver) {
-    IntermissionThink();
-    return;
+std::optional<int> CTeamPlayRules::FragsLeft(float frag_limit) {
+  int frags_left = 9999;
+  for (int i = 0; i < g_teams.count; ++i) {
+    if (float(g_teams.scores[i]) >= frag_limit) return std::nullopt;
+    frags_left = std::min(frags_left, int(frag_limit - float(g_teams.scores[i])));
   }
-  const float now = g_globals->time;
-  const float time_limit = g_engine.CvarFloat("mp_timelimit") * 60;
-  const float frag_limit = g_engine.CvarFloat("mp_fraglimit");
-  if (time_limit != 0 && now >= time_limit) {
-    StartIntermission();
-    return;
-  }
-  const float time_left = time_limit != 0 ? time_limit - now : 0;
+  return frags_left;
+}
 
-  int frags_left = 0;
-  if (frag_limit != 0) {
-    frags_left = 9999;
-    for (int i = 0; i < g_teams.count; ++i) {
-      if (g_teams.scores[i] >= frag_limit) {
-        StartIntermission();
-        return;
-      }
-      int remaining = int(frag_limit - float(g_teams.scores[i]));
-      if (remaining < frags_left) frags_left = remaining;
-    }
-  }
-  PublishRemaining(frags_left, int(time_left), g_teamFragsPublished, g_teamTimePublished);
+void CTeamPlayRules::PublishRemaining(int frags_left, int time_left) {
+  CMultiplayerRules::PublishRemaining(frags_left, time_left, g_teamFragsPublished,
+                                      g_teamTimePublished);
 }
 
 int CTeamPlayRules::DamageAllowed(CBasePlayer* player, CBaseEntity* attacker) {

@@ -12,7 +12,6 @@ class CTeamPlayRules : public CMultiplayerRules {
  public:
   CTeamPlayRules();
 
-  void Think() override;
   int IsTeamPlay() override { return 1; }
   const char* GameDescription() override { return "WF Teamplay"; }
   void PlayerJoined(CBasePlayer* player) override;
@@ -31,6 +30,11 @@ class CTeamPlayRules : public CMultiplayerRules {
   int IsValidTeam(const char* team) override;
   void ChangePlayerTeam(CBasePlayer* player, const char* team, int kill, int gib) override;
   const char* DefaultTeamFor(CBasePlayer* player) override;
+
+ protected:
+  // Counted by team scores.
+  std::optional<int> FragsLeft(float frag_limit) override;
+  void PublishRemaining(int frags_left, int time_left) override;
 
  private:
   // Rebuilds the team names from the list (and, without a limit, from the players' own teams)

@@ -1,0 +1,281 @@
+// The questions monsters ask of the graph: their hull and node type, the nearest visible node,
+// the next hop and the whole path toward a node, a route's length, and whether a door or
+// breakable on a link lets them through.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "entity/base_entity.h"
+#include "entity/util.h"
+#include "monsters/graph/graph_effects.h"
+#include "monsters/graph/graph_hash.h"
+#include "monsters/graph/node_graph.h"
+#include "monsters/graph/route_rows.h"
+
+namespace {
+
+constexpr float kFarthestNearNode = 999999;  // nodes this far or farther are never nearest
+constexpr float kUnreachedBelow = -0.5f;     // path distances below this are unreached
+constexpr float kShorterBy = 0.001f;         // a path must be this much shorter to replace one
+
+// Door spawn flags that the passability test reads.
+constexpr int kDoorStaysOpen = 0x20;
+constexpr int kDoorUseOnly = 0x100;
+constexpr int kDoorNoMonsters = 0x200;
+constexpr int kToggleAtTop = 0;
+
+constexpr float kLinkBurstColour = 255;
+constexpr float kLinkBurstCount = 20;
+
+}  // namespace
+
+int NodeGraph::HullIndex(const CBaseEntity& monster) {
+  const EntityVars& vars = *monster.m_pVars;
+  if (vars.movetype == MOVETYPE_FLY) return NODE_FLY_HULL;
+  if (vars.mins == Vec3{-12, -12, 0}) return NODE_SMALL_HULL;
+  if (vars.mins == Vec3{-16, -16, 0}) return NODE_HUMAN_HULL;
+  if (vars.mins == Vec3{-32, -32, 0}) return NODE_LARGE_HULL;
+  return NODE_HUMAN_HULL;
+}
+
+int NodeGraph::NodeType(const CBaseEntity& monster) {
+  const EntityVars& vars = *monster.m_pVars;
+  if (vars.movetype != MOVETYPE_FLY) return kNodeLand;
+  return vars.waterlevel != 0 ? kNodeWater : kNodeAir;
+}
+
+int NodeGraph::NextHop(int source, int destination, int hull, int capability_class) const {
+  if (source < 0 || source >= m_cNodes || hull < 0 || hull >= kHullCount || capability_class < 0 ||
+      capability_class >= kCapabilityClassCount) {
+    return source;
+  }
+  int offset = Node(source).route_offset[hull * kCapabilityClassCount + capability_class];
+  int next = source;  // no route unless the row says otherwise
+  WalkRouteRow(RouteData(), offset, source, m_cNodes, [&](const RouteRun& run) {
+    if (destination >= run.first + run.length) return true;
+    if (destination >= run.first) next = run.next_hop < 0 ? destination : run.next_hop;
+    return false;
+  });
+  return next;
+}
+
+bool NodeGraph::LinkUsable(const GraphLink& link, int hull_bit, int capabilities) {
+  if (!(link.hulls & hull_bit)) return false;
+  return !link.entity ||
+         IsLinkEntityPassable(link.source, link.entity, capabilities, kLinkQuerySearch);
+}
+
+void NodeGraph::GatherUsableLinks(int hull, int capabilities, UsableLinks& out) {
+  int hull_bit = 1 << hull;
+  out.usable.assign(m_pLinks.size(), false);
+  out.first.assign(std::size_t(m_cNodes) + 1, 0);
+  out.destination.clear();
+  out.weight.clear();
+  for (int n = 0; n < m_cNodes; ++n) {
+    out.first[std::size_t(n)] = int(out.destination.size());
+    const GraphNode& node = Node(n);
+    for (int k = 0; k < node.link_count; ++k) {
+      int index = node.first_link + k;
+      const GraphLink& link = Link(index);
+      if (!LinkUsable(link, hull_bit, capabilities)) continue;
+      out.usable[std::size_t(index)] = true;
+      out.destination.push_back(link.destination);
+      out.weight.push_back(link.weight);
+    }
+  }
+  out.first[std::size_t(m_cNodes)] = int(out.destination.size());
+}
+
+void NodeGraph::SearchFrom(int start, const UsableLinks& links, std::vector<char>& wanted,
+                           int wanted_count) {
+  m_pathDistance.assign(std::size_t(m_cNodes), -1);
+  m_previous.assign(std::size_t(m_cNodes), -1);
+  m_searchQueue.Clear();
+  m_pathDistance[std::size_t(start)] = 0;
+  m_searchQueue.Insert(start, 0);
+  while (!m_searchQueue.Empty()) {
+    float taken = 0;
+    int current = m_searchQueue.Remove(taken);
+    // An entry left behind by a shorter path found later changes nothing.
+    if (taken > m_pathDistance[std::size_t(current)]) continue;
+    if (wanted[std::size_t(current)]) {
+      wanted[std::size_t(current)] = 0;
+      if (--wanted_count == 0) break;
+    }
+    int end = links.first[std::size_t(current) + 1];
+    for (int k = links.first[std::size_t(current)]; k < end; ++k) {
+      int destination = links.destination[std::size_t(k)];
+      float distance = taken + links.weight[std::size_t(k)];
+      float& reached = m_pathDistance[std::size_t(destination)];
+      if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
+        reached = distance;
+        m_previous[std::size_t(destination)] = current;
+        m_searchQueue.Insert(destination, distance);
+      }
+    }
+  }
+}
+
+int NodeGraph::FindShortestPath(int* path, int start, int end, int hull, int capabilities) {
+  if (!IsReady()) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");
+    return 0;
+  }
+  if (start < 0 || start >= m_cNodes) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Can't build a path, iStart is %d!\n", start);
+    return 0;
+  }
+  if (end < 0 || end >= m_cNodes || hull < 0 || hull >= kHullCount) return 0;
+  if (start == end) {
+    path[0] = start;
+    path[1] = end;
+    return 2;
+  }
+
+  if (m_fRoutingComplete) {
+    int capability_class = CapabilityClass(capabilities);
+    int count = 0;
+    int current = start;
+    path[count++] = start;
+    while (current != end && count < kMaxPathNodes) {
+      int next = NextHop(current, end, hull, capability_class);
+      if (next == current) return 0;
+      path[count++] = next;
+      current = next;
+    }
+    return count;
+  }
+
+  // While the tables are being built: search, then read the path back from the end.
+  GatherUsableLinks(hull, capabilities, m_usableLinks);
+  m_wanted.assign(std::size_t(m_cNodes), 0);
+  m_wanted[std::size_t(end)] = 1;
+  SearchFrom(start, m_usableLinks, m_wanted, 1);
+  if (m_pathDistance[std::size_t(end)] < kUnreachedBelow) return 0;
+  auto previous = [&](int n) { return m_previous[std::size_t(n)]; };
+  int length = 1;
+  for (int n = end; n != start && length <= m_cNodes; n = previous(n)) ++length;
+  int skip = length - std::min(length, kMaxPathNodes);
+  int at = end;
+  for (int i = 0; i < skip; ++i) at = previous(at);
+  int count = length - skip;
+  for (int i = count - 1; i >= 0; --i) {
+    path[i] = at;
+    at = previous(at);
+  }
+  return count;
+}
+
+float NodeGraph::RouteLength(int start, int end, int hull, int capabilities) {
+  if (start == end || start < 0 || start >= m_cNodes || end < 0 || end >= m_cNodes) return 0;
+  int capability_class = CapabilityClass(capabilities);
+  float total = 0;
+  int current = start;
+  for (int hops = 0; hops < m_cNodes; ++hops) {
+    int next = NextHop(current, end, hull, capability_class);
+    if (next == current) return 0;
+    int link = HashSearch(current, next);
+    if (link < 0) {
+      g_engine.ConsoleMessage(kConsoleNotice, "HashLinks is broken from %d to %d.\n", current, end);
+      return 0;
+    }
+    total += Link(link).weight;
+    current = next;
+    if (current == end) return total;
+  }
+  g_engine.ConsoleMessage(kConsoleNotice, "Route Failure\n");
+  return 0;
+}
+
+int NodeGraph::IsLinkEntityPassable(int /*source*/, EntityVars* entity, int capabilities,
+                                    int query) {
+  if (!IsReady()) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");
+    return 0;
+  }
+  EntitySlot* slot = SlotOf(entity);
+  if (!slot || g_engine.OffsetOfEntity(slot) == 0) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "dead path ent!\n");
+    return 1;
+  }
+  const char* class_name = Text(entity->classname);
+  if (std::strcmp(class_name, "func_door") == 0 ||
+      std::strcmp(class_name, "func_door_rotating") == 0) {
+    CBaseEntity* door = CBaseEntity::Instance(slot);
+    int flags = entity->spawnflags;
+    bool held_open = door && door->GetToggleState() == kToggleAtTop && (flags & kDoorStaysOpen);
+    bool opens = (capabilities & kCapabilityOpensDoors) != 0;
+    if (flags & kDoorUseOnly) return opens || held_open;
+    return held_open || (opens && (!(flags & kDoorNoMonsters) || query == kLinkQuerySearch));
+  }
+  if (std::strcmp(class_name, "func_breakable") == 0) return query == kLinkQuerySearch;
+  g_engine.ConsoleMessage(kConsoleDeveloper, "Unhandled Ent in Path %s\n", class_name);
+  return 0;
+}
+
+int NodeGraph::FindNearestNode(Vec3 position, const CBaseEntity& monster) {
+  return FindNearestNodeOfType(position, NodeType(monster));
+}
+
+// Exact: the candidates of the wanted type are tried nearest first (lower number first among
+// equals) until one can be seen from the position.
+int NodeGraph::FindNearestNodeOfType(Vec3 position, int node_types) {
+  if (!IsReady()) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");
+    return -1;
+  }
+  int slot = int(HashOfPosition(position) & (kNearestCacheSize - 1));
+  if (m_cacheFilled[slot] && m_cacheTypes[slot] == node_types &&
+      m_cache[slot].position == position) {
+    return m_cache[slot].node;
+  }
+
+  m_nearestCandidates.clear();
+  for (int n = 0; n < m_cNodes; ++n) {
+    const GraphNode& node = Node(n);
+    if (!(node.type & node_types)) continue;
+    float distance = (position - node.search_origin).Length();
+    if (distance < kFarthestNearNode) m_nearestCandidates.push_back({distance, n});
+  }
+  std::sort(m_nearestCandidates.begin(), m_nearestCandidates.end(),
+            [](const NearestCandidate& a, const NearestCandidate& b) {
+              return a.distance < b.distance || (a.distance == b.distance && a.node < b.node);
+            });
+  int best = -1;
+  for (const NearestCandidate& candidate : m_nearestCandidates) {
+    TraceResult trace;
+    Vec3 target = Node(candidate.node).search_origin;
+    UTIL_TraceLine(position, target, kTraceIgnoreMonsters, nullptr, &trace);
+    if (trace.fraction == 1.0f) {
+      best = candidate.node;
+      break;
+    }
+  }
+
+  m_cache[slot].position = position;
+  m_cache[slot].node = std::int16_t(best);
+  m_cacheFilled[slot] = true;
+  m_cacheTypes[slot] = node_types;
+  return best;
+}
+
+void NodeGraph::DrawNodeLinks(int node) {
+  if (!IsReady()) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");
+    return;
+  }
+  if (node < 0 || node >= m_cNodes) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Can't show connections for node %d\n", node);
+    return;
+  }
+  const GraphNode& shown = Node(node);
+  Vec3 still;
+  g_engine.ParticleEffect(&shown.origin, &still, kLinkBurstColour, kLinkBurstCount);
+  if (shown.link_count == 0) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "**No Connections!\n");
+  }
+  for (int k = 0; k < shown.link_count; ++k) {
+    const GraphNode& other = Node(NodeLink(node, k).destination);
+    SendGraphLine(shown.origin + Vec3{0, 0, 8}, other.origin + Vec3{0, 0, 8});
+  }
+}
