@@ -26,6 +26,7 @@ void DepotGameTest::SetUp() {
   ResetHudMessageIds();
   DepotWorldTest::SetUp();
   ServeDepot();
+  AddFloor(0);
   root_ = &Spawn("object_info", {{"origin", "0 0 0"}, {"model", "models/info/w_info.mdl"}});
   JoinPlayer("walker");
   RunFor(1);

@@ -2,6 +2,8 @@
 // in the middle of a walk, and a long session of expansions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ constexpr int kAttack = 0x1;
 constexpr int kAttack2 = 0x800;
 constexpr int kTeBeamFollow = 22;
 constexpr int kTeWorldDecal = 116;
+constexpr float kStandHeight = 36;  // a player's origin above the floor
+constexpr float kDegrees = 57.29578f;
 
 class PlayTest : public DepotGameTest {
  protected:
@@ -26,16 +30,27 @@ class PlayTest : public DepotGameTest {
     Host().Decals() = {"{shot1"};
     DepotGameTest::StartMap();
   }
-  // The player stands 300 units along +x of the target, its gun level with the target's middle,
-  // looking at it, with the weapon in hand.
+  // The player stands on the floor 300 units along +x of the target, looking at the middle of
+  // its box, with the weapon in hand.
   void StandBefore(CBasePlayer& player, EntityVars& target, const char* weapon) {
     ClientCommand(player.EntityIndex(), weapon);
     Vec3 middle = target.origin + (target.mins + target.maxs) * 0.5f;
-    player.m_pVars->origin = middle + Vec3{300, 0, 0} - player.m_pVars->view_ofs;
-    player.m_pVars->v_angle = Vec3{0, 180, 0};
-    RunFor(1);  // the weapon is drawn
+    player.m_pVars->origin = Vec3{middle.x + 300, middle.y, kStandHeight};
+    RunFor(1);  // the weapon is drawn, the player stands
+    Aim(player, middle);
   }
-  void Hold(CBasePlayer& player, int buttons) { player.m_pVars->button = buttons; }
+  // The view of the client's command, toward a point.
+  void Aim(CBasePlayer& player, Vec3 point) {
+    Vec3 toward = point - (player.m_pVars->origin + player.m_pVars->view_ofs);
+    float yaw = std::atan2(toward.y, toward.x) * kDegrees;
+    float pitch = -std::atan2(toward.z, toward.Length2D()) * kDegrees;  // positive looks down
+    Host().Client(player.EntityIndex()).command.view_angles = Vec3{pitch, yaw, 0};
+    player.m_pVars->v_angle = Vec3{pitch, yaw, 0};
+  }
+  // The buttons of the client's command from the next frame on.
+  void Hold(CBasePlayer& player, int buttons) {
+    Host().Client(player.EntityIndex()).command.buttons = std::uint16_t(buttons);
+  }
   std::vector<host::SoundRecord> FireSounds() {
     std::vector<host::SoundRecord> fired;
     for (const auto& s : Sounds()) {
@@ -91,39 +106,39 @@ TEST_F(PlayTest, HoldingFireShootsABeamEachHalfSecondWithoutAmmunition) {
 TEST_F(PlayTest, TheExpandWeaponFiresRedBeamsAndLiftsOnceEachTenSeconds) {
   StandBefore(Player(), Root(), "weapon_expand");
   ClearRecords();
-  float z = Player().m_pVars->origin.z;
-  // The button is taken back after each lift: it is pressed again for each try.
-  Hold(Player(), kAttack2);
-  RunFrames(1);
-  EXPECT_FLOAT_EQ(Player().m_pVars->origin.z, z + 100);
+  const float floor = Player().m_pVars->origin.z;
+  // The lift happens in the player's think, after its movement: it shows at the frame's end,
+  // and the player falls back afterwards. The button is taken back after each lift.
+  auto lift = [&] {
+    Hold(Player(), kAttack2);
+    RunFrames(1);
+    Hold(Player(), 0);
+    float height = Player().m_pVars->origin.z - floor;
+    RunFor(2);
+    return height;
+  };
+  EXPECT_FLOAT_EQ(lift(), 100);
   EXPECT_EQ(FireSounds().size(), 0u);
-  RunFor(5);
-  Hold(Player(), kAttack2);
-  RunFrames(1);
-  EXPECT_FLOAT_EQ(Player().m_pVars->origin.z, z + 100);
-  RunFor(4.9);
-  Hold(Player(), kAttack2);
-  RunFrames(1);
-  EXPECT_FLOAT_EQ(Player().m_pVars->origin.z, z + 200);
+  RunFor(3);
+  EXPECT_LT(lift(), 100);  // 5 s after the first: nothing
+  RunFor(2.9);
+  EXPECT_FLOAT_EQ(lift(), 100);  // 10 s after it
   // The lift does not delay the primary fire, and a beam fired shortens the wait for the next
   // lift to its own half second.
   Hold(Player(), kAttack);
   RunFrames(1);
+  Hold(Player(), 0);
   EXPECT_EQ(FireSounds().size(), 1u);
   EXPECT_FLOAT_EQ(FireSounds()[0].volume, 0.4f);
   EXPECT_EQ(Trails(), Strings{"255 0 0 life 8 width 4 brightness 255 to 0"});
-  Hold(Player(), 0);
   RunFor(0.5);
-  Hold(Player(), kAttack2);
-  RunFrames(1);
-  EXPECT_FLOAT_EQ(Player().m_pVars->origin.z, z + 300);
-  Hold(Player(), 0);
+  EXPECT_FLOAT_EQ(lift(), 100);
 }
 
 TEST_F(PlayTest, ABeamFiredIntoAWallLeavesADecalAndGoes) {
   AddBox({-600, -100, 0}, {-580, 100, 600}, "wall");
   StandBefore(Player(), Root(), "weapon_short");
-  Player().m_pVars->origin.z += 200;  // over the root, toward the wall
+  Aim(Player(), Vec3{-600, 0, 300});  // over the root, at the wall
   ClearRecords();
   Hold(Player(), kAttack);
   RunFrames(1);

@@ -22,6 +22,8 @@ class PlayerStateTest : public player_test::PlayerFixture {
     return *m_alice;
   }
   void Impulse(int impulse) {
+    // The weapon drawn at spawn holds impulses back for a moment.
+    while (Alice().m_flNextAttack > float(Time())) RunFrames(1);
     Alice().m_pVars->impulse = impulse;
     RunFrames(1);
   }
