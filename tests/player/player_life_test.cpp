@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "player/items/item_info.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
 #include "tests/player/player_fixture.h"
@@ -46,12 +47,22 @@ TEST_F(PlayerLifeTest, TheHudIsSentWholeOnceAndThenOnlyWhatChanged) {
        {"ResetHUD", "InitHUD", "HideWeapon", "SetFOV", "Health", "Battery", "Damage", "Train"}) {
     EXPECT_EQ(std::count(first.begin(), first.end(), name), 1) << name;
   }
-  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), 3);
+  // One for each weapon of the item-info table.
+  long weapons = 0;
+  for (const ItemInfo& info : ItemInfoTable()) weapons += info.name ? 1 : 0;
+  EXPECT_GE(weapons, 3);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), weapons);
   EXPECT_EQ(Sent("Health", me).front().Integers(), std::vector<int>{100});
   EXPECT_EQ(Sent("Battery", me).front().Integers(), std::vector<int>{0});
   std::vector<MessageRecord> in_hand = Sent("CurWeapon", me);
   ASSERT_EQ(in_hand.size(), 3u);  // each carried weapon once, the one in hand active
-  EXPECT_EQ(in_hand[1].Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+  int active = 0;
+  for (const MessageRecord& message : in_hand) {
+    if (message.Integers().at(1) != WEAPON_SHORT_BEAM) continue;
+    EXPECT_EQ(message.Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+    ++active;
+  }
+  EXPECT_EQ(active, 1);
 
   // The flashlight's battery, started at 99, fills up and the geiger counter says "none" once
   // its first reading is due; after that nothing is sent.

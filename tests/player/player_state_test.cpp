@@ -22,8 +22,8 @@ class PlayerStateTest : public player_test::PlayerFixture {
     return *m_alice;
   }
   void Impulse(int impulse) {
-    // The weapon drawn at spawn holds impulses back for a moment.
-    while (Alice().m_flNextAttack > float(Time())) RunFrames(1);
+    // Impulses wait while a weapon is drawn or put away (the crowbar, for the weapon given last).
+    while (Alice().m_flNextAttack > Time()) RunFrames(1);
     Alice().m_pVars->impulse = impulse;
     RunFrames(1);
   }
@@ -165,8 +165,8 @@ TEST_F(PlayerStateTest, AmmunitionIsGivenUpToItsMaximumAndShownWithinAByte) {
   EXPECT_EQ(alice.m_rgAmmo[index], 250);
   EXPECT_EQ(Sent("AmmoPickup", me).at(0).Integers(), (std::vector<int>{index, 10}));
   ClearRecords();
-  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);   // full
-  EXPECT_EQ(alice.GiveAmmo(50, "bolts", 50), -1);  // no weapon uses it
+  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);    // full
+  EXPECT_EQ(alice.GiveAmmo(50, "gluons", 50), -1);  // no weapon uses it
   EXPECT_EQ(alice.GiveAmmo(50, nullptr, 50), -1);
   EXPECT_TRUE(Sent("AmmoPickup", me).empty());
 
