@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "depot_client/platform/platform.h"
 #include "depot_client/support/interrupt_list.h"
 #include "depot_client/support/md5.h"
+#include "tests/depot_client/exit_status.h"
 #include "tests/depot_client/file_fixture.h"
 
 namespace depot {
@@ -305,25 +307,31 @@ TEST_F(FileTest, DestroyingATemporaryRemovesIt) {
 }
 
 TEST_F(FileTest, AnInterruptRemovesOpenTemporaryFiles) {
-  const std::string a = Path("a.tmp");
-  const std::string b = Path("b.tmp");
+  // The dying child may be a new run of this program (always so on Windows) with a scratch
+  // directory of its own; it inherits the current directory, which names the files for both.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
   EXPECT_EXIT(
       {
         ErrorReport report;
         auto first = FileObject::Create(FileType::kBinary);
-        first->SetPath(a);
+        first->SetPath("a.tmp");
         first->SetTemporary(true);
         first->Open(kFileWrite, report);
         auto second = FileObject::Create(FileType::kText);
-        second->SetPath(b);
+        second->SetPath("b.tmp");
         second->SetTemporary(true);
         second->Open(kFileWrite, report);
+        if (std::filesystem::exists("a.tmp") && std::filesystem::exists("b.tmp")) {
+          std::fputs("both open\n", stderr);
+        }
         InterruptList::Instance().InstallHandler();
         std::raise(SIGINT);
       },
-      ::testing::ExitedWithCode(255), "");
-  EXPECT_FALSE(std::filesystem::exists(a));
-  EXPECT_FALSE(std::filesystem::exists(b));
+      ::testing::ExitedWithCode(testing_support::kExitedWithMinusOne), "both open");
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(std::filesystem::exists(Path("a.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Path("b.tmp")));
 }
 
 }  // namespace
