@@ -97,11 +97,18 @@ TEST_F(FileTest, ModificationTimesPassUnchanged) {
   EXPECT_TRUE(report_.IsEmpty());
 }
 
+// Windows has no execute permission: a file is a program by its name.
+#ifdef _WIN32
+constexpr const char* kProgramName = "program.bat";
+#else
+constexpr const char* kProgramName = "program";
+#endif
+
 TEST_F(FileTest, WritableFlagAndExecutableBitAreAppliedOnClose) {
   auto plain = Make("1", "ro");
   WriteAll(*plain, "x");
   EXPECT_EQ(plain->Stat() & (FileStat::kWritable | FileStat::kExecutable), 0);
-  auto exec = Make("3", "rwx");
+  auto exec = Make("3", kProgramName);
   exec->SetWritableFlag(true);
   WriteAll(*exec, "x");
   EXPECT_EQ(exec->Stat() & (FileStat::kWritable | FileStat::kExecutable),
@@ -229,9 +236,10 @@ TEST_F(FileTest, DetectKindTable) {
   EXPECT_EQ(Make("1", "absent")->DetectKind(), 9);
   std::filesystem::create_directory(Path("dir"));
   EXPECT_EQ(Make("1", "dir")->DetectKind(), 5);
-  std::filesystem::permissions(Path("short"), std::filesystem::perms::owner_exec,
+  Spit(Path(kProgramName), "abc");
+  std::filesystem::permissions(Path(kProgramName), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  EXPECT_EQ(Make("1", "short")->DetectKind(), 257);
+  EXPECT_EQ(Make("1", kProgramName)->DetectKind(), 257);
 }
 
 TEST_F(FileTest, ParentDirectoriesAreMadeAndRemoved) {
@@ -280,7 +288,12 @@ TEST_F(FileTest, LockedAppendFileAppends) {
   auto log = Make(FileType::kLockedAppend, "log");
   WriteAll(*log, "one\n");
   WriteAll(*log, "two\n");
+  // Written in the system's default translation, which is text on Windows.
+#ifdef _WIN32
+  EXPECT_EQ(Slurp(Path("log")), "one\r\ntwo\r\n");
+#else
   EXPECT_EQ(Slurp(Path("log")), "one\ntwo\n");
+#endif
   EXPECT_TRUE(report_.IsEmpty()) << Formatted(report_);
 }
 
