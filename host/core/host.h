@@ -160,12 +160,12 @@ class Host {
   // Entities.
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
-  // Makes an entity through its class's factory in a new slot; null when the module has none.
   // Factories that answer for class names the module has no factory of: tests stand in with
   // them for entities that are not built yet.
   std::map<std::string, FactoryFn> stand_in_factories;
   // The module's factory of a class name, else a stand-in; null for none.
   FactoryFn FactoryFor(const std::string& class_name) const;
+  // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
