@@ -297,8 +297,9 @@ class Host {
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
   // Brings the entities of a saved level that travel with one of its connections (entity-table
-  // flag bit connection_bit, and the travel or global flag) into the present level, positions
-  // moved by the offset; global ones go into this level's entity of the same global name.
+  // flag bit connection_bit, and the travel or global flag), and the players of the clients,
+  // into the present level, positions moved by the offset; global ones go into this level's
+  // entity of the same global name.
   void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.

@@ -298,8 +298,12 @@ void Host::TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offs
   globals_.save_data = &data;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const SavedEntity& saved = old.entities[i];
-    if (!(saved.flags & connection_bit) || !(saved.flags & (kTravels | kGlobalEntity))) continue;
     if (saved.index == 0) continue;
+    // The clients' players always come along; the module's transition list chooses the rest.
+    const bool client = saved.index <= options_.max_clients;
+    const bool listed =
+        (saved.flags & connection_bit) && (saved.flags & (kTravels | kGlobalEntity));
+    if (!client && !listed) continue;
     table[i].slot = MakeForRestore(saved, false);
   }
   for (std::size_t i = 0; i < table.size(); ++i) {

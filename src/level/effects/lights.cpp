@@ -1,0 +1,122 @@
+// Lights that switch at run time: a named light with a light style of 32 or more switches that
+// style between its pattern and darkness. Unnamed lights are compiled into the map and go. The
+// environment light also publishes the sky colour and the sun's direction for the clients.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "entity/factory.h"
+#include "entity/util.h"
+
+namespace {
+
+constexpr int SF_LIGHT_START_OFF = 0x1;  // at run time: the light is off
+constexpr int kFirstSwitchableStyle = 32;
+const char* const kDark = "a";
+const char* const kDefaultPattern = "m";
+
+// The sky colour that the clients are given for a colour value of the map.
+int SkyColour(int value) {
+  const double v = std::max(value, 0);
+  return int(std::pow(v / 114.0, 0.6) * 264);
+}
+
+}  // namespace
+
+class CLight : public CPointEntity {
+ public:
+  void Spawn() override;
+  void KeyValue(KeyValueRecord& key) override;
+  void Use(CBaseEntity* activator, CBaseEntity* caller, USE_TYPE use_type, float value) override;
+
+  int m_iStyle = 0;
+  StringHandle m_iszPattern;
+
+ private:
+  const char* Pattern() const { return *Text(m_iszPattern) ? Text(m_iszPattern) : kDefaultPattern; }
+
+  SAVE_TABLE(CLight, CPointEntity, FIELD(m_iStyle), FIELD(m_iszPattern));
+};
+
+void CLight::KeyValue(KeyValueRecord& key) {
+  if (TakeKey(key, "style", m_iStyle) || TakeKey(key, "pattern", m_iszPattern)) return;
+  if (TakeKey(key, "pitch", m_pVars->angles.x)) return;
+  key.handled = 0;
+}
+
+void CLight::Spawn() {
+  if (!m_pVars->targetname) {
+    g_engine.RemoveEntity(Slot());
+    return;
+  }
+  if (m_iStyle >= kFirstSwitchableStyle) {
+    g_engine.LightStyle(m_iStyle, HasSpawnFlag(SF_LIGHT_START_OFF) ? kDark : Pattern());
+  }
+}
+
+void CLight::Use(CBaseEntity* /*activator*/, CBaseEntity* /*caller*/, USE_TYPE use_type,
+                 float /*value*/) {
+  if (m_iStyle < kFirstSwitchableStyle) return;
+  const bool on = !HasSpawnFlag(SF_LIGHT_START_OFF);
+  if (!UseChangesState(use_type, on)) return;
+  if (on) {
+    g_engine.LightStyle(m_iStyle, kDark);
+    m_pVars->spawnflags |= SF_LIGHT_START_OFF;
+  } else {
+    g_engine.LightStyle(m_iStyle, Pattern());
+    m_pVars->spawnflags &= ~SF_LIGHT_START_OFF;
+  }
+}
+
+class CEnvLight : public CLight {
+ public:
+  void Spawn() override;
+  void KeyValue(KeyValueRecord& key) override;
+};
+
+void CEnvLight::KeyValue(KeyValueRecord& key) {
+  if (std::strcmp(key.key, "_light") != 0) {
+    CLight::KeyValue(key);
+    return;
+  }
+  // Red, green, blue and intensity; channels that are not given are 0.
+  int r = 0;
+  int g = 0;
+  int b = 0;
+  int intensity = 0;
+  const int count = std::sscanf(key.value, "%d %d %d %d\n", &r, &g, &b, &intensity);
+  if (count == 1) {
+    g = b = r;
+  } else if (count == 4) {
+    r = r * intensity / 255;
+    g = g * intensity / 255;
+    b = b * intensity / 255;
+  }
+  key.handled = 1;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", SkyColour(r));
+  g_engine.SetCvarString("sv_skycolor_r", text);
+  std::snprintf(text, sizeof text, "%d", SkyColour(g));
+  g_engine.SetCvarString("sv_skycolor_g", text);
+  std::snprintf(text, sizeof text, "%d", SkyColour(b));
+  g_engine.SetCvarString("sv_skycolor_b", text);
+}
+
+void CEnvLight::Spawn() {
+  UTIL_MakeVectorsPitchFlipped(m_pVars->angles);
+  const Vec3 forward = g_globals->forward;
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", double(forward.x));
+  g_engine.SetCvarString("sv_skyvec_x", text);
+  std::snprintf(text, sizeof text, "%f", double(forward.y));
+  g_engine.SetCvarString("sv_skyvec_y", text);
+  std::snprintf(text, sizeof text, "%f", double(forward.z));
+  g_engine.SetCvarString("sv_skyvec_z", text);
+  CLight::Spawn();
+}
+
+ENTITY_FACTORY(light, CLight)
+ENTITY_FACTORY(light_spot, CLight)
+ENTITY_FACTORY(light_environment, CEnvLight)
