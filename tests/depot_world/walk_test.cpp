@@ -96,15 +96,24 @@ TEST_F(WalkTest, TheSampleWalkExpandsTheTreeDownToARevisionsContents) {
                "object_info                               (0 0 300)\n",
                "hud 23: Expanding directory //depot/main/levels...\n",
                "hud 23: Displaying history of //depot/main/levels/dam.map...\n",
-               "object_rev                                (-90 0 0)\n",
-               "object_file                               (0 0 100)\n",
-               "object_info                               (0 0 500)\n",
-               "object_rev                                (-105 -20 5)\n",
-               "object_rev                                (-30 -20 5)\n",
                "hud 23: // the dam level\nlift_speed 40\n",
                "hud 23: //depot/release/levels/dam.map\n"
                "... #1 change 3 branch on 2026/01/08 by ben@yard (text) 'Start the release bran\n",
            }));
+  // The history's listing, in slot order: the revisions may take slots that the weapons'
+  // precache freed at the map's start, before those of the file and the information object.
+  const std::size_t history = out.find("hud 23: Displaying history of //depot/main/levels/dam.map");
+  const std::size_t contents = out.find("hud 23: // the dam level", history);
+  ASSERT_NE(history, std::string::npos);
+  ASSERT_NE(contents, std::string::npos);
+  const std::string listing = out.substr(history, contents - history);
+  for (const char* line : {"object_rev                                (-90 0 0)\n",
+                           "object_file                               (0 0 100)\n",
+                           "object_info                               (0 0 500)\n",
+                           "object_rev                                (-105 -20 5)\n",
+                           "object_rev                                (-30 -20 5)\n"}) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line;
+  }
   // "info" runs at the start and every 30 s of the walk.
   EXPECT_EQ(server_.Commands(),
             (std::vector<std::string>{"info", "depots", "dirs //depot/*", "files //depot/*",
