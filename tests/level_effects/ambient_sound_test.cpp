@@ -153,7 +153,7 @@ TEST_F(AmbientSoundTest, ASetUseBendsThePitchOfAPlayingSound) {
     ClearRecords();
     UseAs(fan, USE_TYPE_SET, c.value);
     ASSERT_EQ(AmbientSounds(kFan).size(), 1u);
-    const host::SoundRecord& sound = AmbientSounds(kFan)[0];
+    const host::SoundRecord sound = AmbientSounds(kFan)[0];  // a copy: the list is a temporary
     EXPECT_EQ(sound.pitch, c.pitch) << c.value;
     EXPECT_EQ(sound.flags, 128);
     EXPECT_FLOAT_EQ(sound.volume, 0);
