@@ -78,6 +78,22 @@ TEST_F(MultiplayerAmmoPickupTest, RocketsComeInTwosInMultiplayer) {
   EXPECT_EQ(Stock("rockets"), 2);
 }
 
+TEST_F(MultiplayerAmmoPickupTest, ADroppedWeaponGoesIntoABoxWithItsShareOfTheStock) {
+  ASSERT_NE(Give("weapon_shotgun"), nullptr);
+  ASSERT_NE(Give("weapon_handgrenade"), nullptr);
+  SetStock("buckshot", 20);
+  SetStock("Hand Grenade", 4);
+  Settle();
+  // An exhaustible weapon takes all of its stock along, another half of it.
+  ClientCommand(1, "drop weapon_handgrenade");
+  EXPECT_FALSE(Player().HasItemNamed("weapon_handgrenade"));
+  EXPECT_EQ(Stock("Hand Grenade"), 0);
+  ClientCommand(1, "drop weapon_shotgun");
+  EXPECT_FALSE(Player().HasItemNamed("weapon_shotgun"));
+  EXPECT_EQ(Stock("buckshot"), 10);
+  EXPECT_EQ(CountEntities("weaponbox"), 2);
+}
+
 class SurvivalTest : public weapons_test::WeaponFixture {
  protected:
   CBasePlayer& RestoredPlayer() {
