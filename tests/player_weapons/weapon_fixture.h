@@ -3,6 +3,8 @@
 // player's buttons for frames and read what the host saw: sounds, messages, events, entities.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,25 @@ class CTarget : public CBaseEntity {
     float damage;
     int bits;
   };
-  std::vector<Blow> blows;
+  // The blows in order. Kept inside the entity: the engine frees it without a destructor.
+  class BlowLog {
+   public:
+    void push_back(const Blow& blow) {
+      if (count_ < kCapacity) blows_[count_++] = blow;
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Blow& operator[](std::size_t i) const { return blows_[i]; }
+    const Blow& back() const { return blows_[count_ - 1]; }
+    const Blow* begin() const { return blows_.data(); }
+    const Blow* end() const { return blows_.data() + count_; }
+
+   private:
+    static constexpr std::size_t kCapacity = 256;
+    std::array<Blow, kCapacity> blows_{};
+    std::size_t count_ = 0;
+  };
+  BlowLog blows;
   int relationship = 0;
   float Total() const;
 };

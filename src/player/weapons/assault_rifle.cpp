@@ -65,24 +65,16 @@ class CAssaultRifleWeapon : public CBasePlayerWeapon {
 
 void CAssaultRifleWeapon::Spawn() {
   m_pVars->classname = LiteralHandle("weapon_9mmAR");
-  Precache();
-  m_iId = WEAPON_ASSAULT_RIFLE;
-  g_engine.SetModel(Slot(), "models/w_9mmAR.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_ASSAULT_RIFLE, "models/w_9mmAR.mdl", kDefaultAmmo);
 }
 
 void CAssaultRifleWeapon::Precache() {
-  for (const char* model : {"models/v_9mmAR.mdl", "models/w_9mmAR.mdl", "models/p_9mmAR.mdl",
-                            "models/shell.mdl", "models/grenade.mdl", "models/w_9mmARclip.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound :
-       {"items/9mmclip1.wav", "items/clipinsert1.wav", "items/cliprelease1.wav", "weapons/hks1.wav",
-        "weapons/hks2.wav", "weapons/hks3.wav", "weapons/glauncher.wav", "weapons/glauncher2.wav",
-        "weapons/357_cock1.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/v_9mmAR.mdl", "models/w_9mmAR.mdl", "models/p_9mmAR.mdl",
+                           "models/shell.mdl", "models/grenade.mdl", "models/w_9mmARclip.mdl"});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "items/clipinsert1.wav", "items/cliprelease1.wav",
+                           "weapons/hks1.wav", "weapons/hks2.wav", "weapons/hks3.wav",
+                           "weapons/glauncher.wav", "weapons/glauncher2.wav",
+                           "weapons/357_cock1.wav"});
   m_usFire = weapons::PrecacheEvent("events/mp5.sc");
 }
 

@@ -107,18 +107,12 @@ class CCrossbowWeapon : public CBasePlayerWeapon {
 // CCrossbowWeapon
 
 void CCrossbowWeapon::Spawn() {
-  Precache();
-  m_iId = WEAPON_CROSSBOW;
-  g_engine.SetModel(Slot(), "models/w_crossbow.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_CROSSBOW, "models/w_crossbow.mdl", kDefaultAmmo);
 }
 
 void CCrossbowWeapon::Precache() {
-  for (const char* model :
-       {"models/w_crossbow.mdl", "models/v_crossbow.mdl", "models/p_crossbow.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
+  weapons::PrecacheModels(
+      {"models/w_crossbow.mdl", "models/v_crossbow.mdl", "models/p_crossbow.mdl"});
   g_engine.PrecacheSound("weapons/xbow_fire1.wav");
   g_engine.PrecacheSound("weapons/xbow_reload1.wav");
   UTIL_PrecacheOther("crossbow_bolt");
@@ -315,10 +309,8 @@ void CCrossbowBolt::Spawn() {
 
 void CCrossbowBolt::Precache() {
   g_engine.PrecacheModel("models/crossbow_bolt.mdl");
-  for (const char* sound : {"weapons/xbow_hitbod1.wav", "weapons/xbow_hitbod2.wav",
-                            "weapons/xbow_fly1.wav", "weapons/xbow_hit1.wav", "fvox/beep.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheSounds({"weapons/xbow_hitbod1.wav", "weapons/xbow_hitbod2.wav",
+                           "weapons/xbow_fly1.wav", "weapons/xbow_hit1.wav", "fvox/beep.wav"});
   g_engine.PrecacheModel("sprites/streak.spr");
 }
 

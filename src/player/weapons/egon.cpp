@@ -104,22 +104,14 @@ class CEgon : public CBasePlayerWeapon {
 };
 
 void CEgon::Spawn() {
-  Precache();
-  m_iId = WEAPON_EGON;
-  g_engine.SetModel(Slot(), "models/w_egon.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_EGON, "models/w_egon.mdl", kDefaultAmmo);
 }
 
 void CEgon::Precache() {
-  for (const char* model : {"models/w_egon.mdl", "models/v_egon.mdl", "models/p_egon.mdl",
-                            "models/w_9mmclip.mdl", kBeamSprite, kSparkSprite}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound : {"items/9mmclip1.wav", "weapons/egon_off1.wav", "weapons/egon_run3.wav",
-                            "weapons/egon_windup2.wav", "weapons/357_cock1.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/w_egon.mdl", "models/v_egon.mdl", "models/p_egon.mdl",
+                           "models/w_9mmclip.mdl", kBeamSprite, kSparkSprite});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "weapons/egon_off1.wav", "weapons/egon_run3.wav",
+                           "weapons/egon_windup2.wav", "weapons/357_cock1.wav"});
 }
 
 int CEgon::FillItemInfo(ItemInfo* info) {

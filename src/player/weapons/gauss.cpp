@@ -101,23 +101,15 @@ class CGauss : public CBasePlayerWeapon {
 };
 
 void CGauss::Spawn() {
-  Precache();
-  m_iId = WEAPON_GAUSS;
-  g_engine.SetModel(Slot(), "models/w_gauss.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_GAUSS, "models/w_gauss.mdl", kDefaultAmmo);
 }
 
 void CGauss::Precache() {
-  for (const char* model : {"models/w_gauss.mdl", "models/v_gauss.mdl", "models/p_gauss.mdl",
-                            "sprites/hotglow.spr", "sprites/smoke.spr"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound :
-       {"items/9mmclip1.wav", "weapons/gauss2.wav", "weapons/electro4.wav", "weapons/electro5.wav",
-        "weapons/electro6.wav", "ambience/pulsemachine.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/w_gauss.mdl", "models/v_gauss.mdl", "models/p_gauss.mdl",
+                           "sprites/hotglow.spr", "sprites/smoke.spr"});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "weapons/gauss2.wav", "weapons/electro4.wav",
+                           "weapons/electro5.wav", "weapons/electro6.wav",
+                           "ambience/pulsemachine.wav"});
   m_usGaussFireEvent = weapons::PrecacheEvent("events/gauss.sc");
   m_usGaussSpinEvent = weapons::PrecacheEvent("events/gaussspin.sc");
 }

@@ -58,20 +58,13 @@ class CHandGrenadeWeapon : public CBasePlayerWeapon {
 };
 
 void CHandGrenadeWeapon::Spawn() {
-  Precache();
-  m_iId = WEAPON_HANDGRENADE;
-  g_engine.SetModel(Slot(), "models/w_grenade.mdl");
+  weapons::SpawnInWorld(*this, WEAPON_HANDGRENADE, "models/w_grenade.mdl", kDefaultAmmo);
   // Only the weapon's own value: a thrown grenade always bursts with its own 100.
   m_pVars->dmg = gSkillData.plr_hand_grenade;
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
 }
 
 void CHandGrenadeWeapon::Precache() {
-  for (const char* model :
-       {"models/w_grenade.mdl", "models/v_grenade.mdl", "models/p_grenade.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
+  weapons::PrecacheModels({"models/w_grenade.mdl", "models/v_grenade.mdl", "models/p_grenade.mdl"});
 }
 
 int CHandGrenadeWeapon::FillItemInfo(ItemInfo* info) {

@@ -139,18 +139,12 @@ class CHornetGunWeapon : public CBasePlayerWeapon {
 // CHornetGunWeapon
 
 void CHornetGunWeapon::Spawn() {
-  Precache();
-  m_iId = WEAPON_HORNETGUN;
-  g_engine.SetModel(Slot(), "models/w_hgun.mdl");
-  m_iDefaultAmmo = kMaxHornets;
   m_iMuzzlePattern = 0;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_HORNETGUN, "models/w_hgun.mdl", kMaxHornets);
 }
 
 void CHornetGunWeapon::Precache() {
-  for (const char* model : {"models/v_hgun.mdl", "models/w_hgun.mdl", "models/p_hgun.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
+  weapons::PrecacheModels({"models/v_hgun.mdl", "models/w_hgun.mdl", "models/p_hgun.mdl"});
   UTIL_PrecacheOther("hornet");
 }
 
@@ -228,17 +222,9 @@ void CHornetGunWeapon::Idle() {
   Reload();
   const float now = g_globals->time;
   if (m_flTimeWeaponIdle > now) return;
-  float r = weapons::RandomFloat(0, 1);
-  if (r <= 0.75f) {
-    PlayViewAnimation(kIdle);
-    m_flTimeWeaponIdle = now + 3.75f;
-  } else if (r <= 0.875f) {
-    PlayViewAnimation(kFidgetSway);
-    m_flTimeWeaponIdle = now + 2.5f;
-  } else {
-    PlayViewAnimation(kFidgetShake);
-    m_flTimeWeaponIdle = now + 2.1875f;
-  }
+  static constexpr weapons::IdleChoice kIdles[] = {
+      {0.75f, kIdle, 3.75f}, {0.875f, kFidgetSway, 2.5f}, {1.0f, kFidgetShake, 2.1875f}};
+  weapons::PlayIdleChoice(*this, weapons::RandomFloat(0, 1), kIdles);
 }
 
 // CHornet

@@ -54,22 +54,14 @@ class CPistolWeapon : public CBasePlayerWeapon {
 
 void CPistolWeapon::Spawn() {
   m_pVars->classname = LiteralHandle("weapon_9mmhandgun");
-  Precache();
-  m_iId = WEAPON_PISTOL;
-  g_engine.SetModel(Slot(), "models/w_9mmhandgun.mdl");
-  m_iDefaultAmmo = kClipSize;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_PISTOL, "models/w_9mmhandgun.mdl", kClipSize);
 }
 
 void CPistolWeapon::Precache() {
-  for (const char* model : {"models/v_9mmhandgun.mdl", "models/w_9mmhandgun.mdl",
-                            "models/p_9mmhandgun.mdl", "models/shell.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound : {"items/9mmclip1.wav", "items/9mmclip2.wav", "weapons/pl_gun1.wav",
-                            "weapons/pl_gun2.wav", "weapons/pl_gun3.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/v_9mmhandgun.mdl", "models/w_9mmhandgun.mdl",
+                           "models/p_9mmhandgun.mdl", "models/shell.mdl"});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "items/9mmclip2.wav", "weapons/pl_gun1.wav",
+                           "weapons/pl_gun2.wav", "weapons/pl_gun3.wav"});
   m_usAimedFire = weapons::PrecacheEvent("events/glock1.sc");
   m_usQuickFire = weapons::PrecacheEvent("events/glock2.sc");
 }
@@ -138,17 +130,9 @@ void CPistolWeapon::Idle() {
   const float now = g_globals->time;
   if (m_flTimeWeaponIdle > now || m_iClip == 0) return;
 
-  float r = UTIL_SeededRandomFloat(m_pPlayer->m_randomSeed, 0, 1);
-  if (r <= 0.3f) {
-    PlayViewAnimation(kIdle3);
-    m_flTimeWeaponIdle = now + 3.0625f;
-  } else if (r > 0.6f) {
-    PlayViewAnimation(kIdle2);
-    m_flTimeWeaponIdle = now + 2.5f;
-  } else {
-    PlayViewAnimation(kIdle1);
-    m_flTimeWeaponIdle = now + 3.75f;
-  }
+  static constexpr weapons::IdleChoice kIdles[] = {
+      {0.3f, kIdle3, 3.0625f}, {0.6f, kIdle1, 3.75f}, {1.0f, kIdle2, 2.5f}};
+  weapons::PlayIdleChoice(*this, UTIL_SeededRandomFloat(m_pPlayer->m_randomSeed, 0, 1), kIdles);
 }
 
 ENTITY_FACTORY(weapon_glock, CPistolWeapon)

@@ -62,23 +62,14 @@ class CRevolverWeapon : public CBasePlayerWeapon {
 
 void CRevolverWeapon::Spawn() {
   m_pVars->classname = LiteralHandle("weapon_357");
-  Precache();
-  m_iId = WEAPON_REVOLVER;
-  g_engine.SetModel(Slot(), "models/w_357.mdl");
-  m_iDefaultAmmo = kClipSize;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_REVOLVER, "models/w_357.mdl", kClipSize);
 }
 
 void CRevolverWeapon::Precache() {
-  for (const char* model :
-       {"models/v_357.mdl", "models/w_357.mdl", "models/p_357.mdl", "models/w_357ammobox.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound :
-       {"items/9mmclip1.wav", "weapons/357_reload1.wav", "weapons/357_cock1.wav",
-        "weapons/357_shot1.wav", "weapons/357_shot2.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels(
+      {"models/v_357.mdl", "models/w_357.mdl", "models/p_357.mdl", "models/w_357ammobox.mdl"});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "weapons/357_reload1.wav", "weapons/357_cock1.wav",
+                           "weapons/357_shot1.wav", "weapons/357_shot2.wav"});
   m_usFire = weapons::PrecacheEvent("events/python.sc");
 }
 
@@ -163,20 +154,11 @@ void CRevolverWeapon::Idle() {
   }
   if (m_flTimeWeaponIdle > now) return;
 
-  float r = weapons::RandomFloat(0, 1);
-  if (r <= 0.5f) {
-    PlayViewAnimation(kIdle1);
-    m_flTimeWeaponIdle = now + 2.3333333333333335f;
-  } else if (r <= 0.7f) {
-    PlayViewAnimation(kIdle2);
-    m_flTimeWeaponIdle = now + 2.0f;
-  } else if (r <= 0.9f) {
-    PlayViewAnimation(kIdle3);
-    m_flTimeWeaponIdle = now + 2.933333333333333f;
-  } else {
-    PlayViewAnimation(kFidget);
-    m_flTimeWeaponIdle = now + 5.666666666666667f;
-  }
+  static constexpr weapons::IdleChoice kIdles[] = {{0.5f, kIdle1, 2.3333333333333335f},
+                                                   {0.7f, kIdle2, 2.0f},
+                                                   {0.9f, kIdle3, 2.933333333333333f},
+                                                   {1.0f, kFidget, 5.666666666666667f}};
+  weapons::PlayIdleChoice(*this, weapons::RandomFloat(0, 1), kIdles);
 }
 
 ENTITY_FACTORY(weapon_python, CRevolverWeapon)

@@ -170,22 +170,15 @@ CLaserSpot* CLaserSpot::MakeSpot() {
 // CRpg
 
 void CRpg::Spawn() {
-  Precache();
-  m_iId = WEAPON_ROCKET_LAUNCHER;
-  g_engine.SetModel(Slot(), "models/w_rpg.mdl");
   m_fSpotActive = 1;
-  m_iDefaultAmmo = weapons::IsMultiplayer() ? kDefaultAmmoMultiplayer : kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_ROCKET_LAUNCHER, "models/w_rpg.mdl",
+                        weapons::IsMultiplayer() ? kDefaultAmmoMultiplayer : kDefaultAmmo);
 }
 
 void CRpg::Precache() {
-  for (const char* model : {"models/w_rpg.mdl", "models/v_rpg.mdl", "models/p_rpg.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound :
-       {"items/9mmclip1.wav", "weapons/rocketfire1.wav", "weapons/glauncher.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/w_rpg.mdl", "models/v_rpg.mdl", "models/p_rpg.mdl"});
+  weapons::PrecacheSounds(
+      {"items/9mmclip1.wav", "weapons/rocketfire1.wav", "weapons/glauncher.wav"});
   UTIL_PrecacheOther("laser_spot");
   UTIL_PrecacheOther("rpg_rocket");
 }

@@ -91,18 +91,12 @@ class CSatchel : public CBasePlayerWeapon {
 // CSatchel
 
 void CSatchel::Spawn() {
-  Precache();
-  m_iId = WEAPON_SATCHEL;
-  g_engine.SetModel(Slot(), "models/w_satchel.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_SATCHEL, "models/w_satchel.mdl", kDefaultAmmo);
 }
 
 void CSatchel::Precache() {
-  for (const char* model :
-       {kChargeView, kRadioView, "models/w_satchel.mdl", kChargeWorld, kRadioWorld}) {
-    g_engine.PrecacheModel(model);
-  }
+  weapons::PrecacheModels(
+      {kChargeView, kRadioView, "models/w_satchel.mdl", kChargeWorld, kRadioWorld});
   UTIL_PrecacheOther("monster_satchel");
 }
 

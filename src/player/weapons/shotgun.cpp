@@ -86,23 +86,15 @@ class CShotgun : public CBasePlayerWeapon {
 };
 
 void CShotgun::Spawn() {
-  Precache();
-  m_iId = WEAPON_SHOTGUN;
-  g_engine.SetModel(Slot(), "models/w_shotgun.mdl");
-  m_iDefaultAmmo = kDefaultAmmo;
-  StartFalling();
+  weapons::SpawnInWorld(*this, WEAPON_SHOTGUN, "models/w_shotgun.mdl", kDefaultAmmo);
 }
 
 void CShotgun::Precache() {
-  for (const char* model : {"models/v_shotgun.mdl", "models/w_shotgun.mdl", "models/p_shotgun.mdl",
-                            "models/shotgunshell.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
-  for (const char* sound :
-       {"items/9mmclip1.wav", "weapons/dbarrel1.wav", "weapons/sbarrel1.wav", "weapons/reload1.wav",
-        "weapons/reload3.wav", "weapons/357_cock1.wav", "weapons/scock1.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheModels({"models/v_shotgun.mdl", "models/w_shotgun.mdl", "models/p_shotgun.mdl",
+                           "models/shotgunshell.mdl"});
+  weapons::PrecacheSounds({"items/9mmclip1.wav", "weapons/dbarrel1.wav", "weapons/sbarrel1.wav",
+                           "weapons/reload1.wav", "weapons/reload3.wav", "weapons/357_cock1.wav",
+                           "weapons/scock1.wav"});
   m_usSingleFire = weapons::PrecacheEvent("events/shotgun1.sc");
   m_usDoubleFire = weapons::PrecacheEvent("events/shotgun2.sc");
 }
@@ -219,17 +211,10 @@ void CShotgun::Idle() {
       m_flTimeWeaponIdle = now + kPumpIdleDelay;
     }
   } else {
-    float r = weapons::RandomFloat(0, 1);
-    if (r <= 0.8f) {
-      PlayViewAnimation(kIdleDeep);
-      m_flTimeWeaponIdle = now + 5.0f;
-    } else if (r <= 0.95f) {
-      PlayViewAnimation(kIdle);
-      m_flTimeWeaponIdle = now + 2.2222222222222223f;
-    } else {
-      PlayViewAnimation(kIdleRare);
-      m_flTimeWeaponIdle = now + 2.2222222222222223f;
-    }
+    static constexpr weapons::IdleChoice kIdles[] = {{0.8f, kIdleDeep, 5.0f},
+                                                     {0.95f, kIdle, 2.2222222222222223f},
+                                                     {1.0f, kIdleRare, 2.2222222222222223f}};
+    weapons::PlayIdleChoice(*this, weapons::RandomFloat(0, 1), kIdles);
   }
 }
 

@@ -113,11 +113,7 @@ class CSnarkWeapon : public CBasePlayerWeapon {
 // CSnarkWeapon
 
 void CSnarkWeapon::Spawn() {
-  Precache();
-  m_iId = WEAPON_SNARK;
-  g_engine.SetModel(Slot(), "models/w_sqknest.mdl");
-  StartFalling();
-  m_iDefaultAmmo = kDefaultAmmo;
+  weapons::SpawnInWorld(*this, WEAPON_SNARK, "models/w_sqknest.mdl", kDefaultAmmo);
   // The nest lives.
   m_pVars->sequence = 1;
   m_pVars->animtime = g_globals->time;
@@ -125,9 +121,7 @@ void CSnarkWeapon::Spawn() {
 }
 
 void CSnarkWeapon::Precache() {
-  for (const char* model : {"models/w_sqknest.mdl", "models/v_squeak.mdl", "models/p_squeak.mdl"}) {
-    g_engine.PrecacheModel(model);
-  }
+  weapons::PrecacheModels({"models/w_sqknest.mdl", "models/v_squeak.mdl", "models/p_squeak.mdl"});
   g_engine.PrecacheSound("squeek/sqk_hunt2.wav");
   g_engine.PrecacheSound("squeek/sqk_hunt3.wav");
   UTIL_PrecacheOther("monster_snark");
@@ -200,17 +194,9 @@ void CSnarkWeapon::Idle() {
     m_flTimeWeaponIdle = now + weapons::RandomFloat(10, 15);
     return;
   }
-  float r = weapons::RandomFloat(0, 1);
-  if (r <= 0.75f) {
-    PlayViewAnimation(kIdle);
-    m_flTimeWeaponIdle = now + 3.75f;
-  } else if (r <= 0.875f) {
-    PlayViewAnimation(kFidgetFit);
-    m_flTimeWeaponIdle = now + 4.375f;
-  } else {
-    PlayViewAnimation(kFidgetNip);
-    m_flTimeWeaponIdle = now + 5.0f;
-  }
+  static constexpr weapons::IdleChoice kIdles[] = {
+      {0.75f, kIdle, 3.75f}, {0.875f, kFidgetFit, 4.375f}, {1.0f, kFidgetNip, 5.0f}};
+  weapons::PlayIdleChoice(*this, weapons::RandomFloat(0, 1), kIdles);
 }
 
 // CSqueakGrenade
@@ -244,11 +230,9 @@ void CSqueakGrenade::Spawn() {
 
 void CSqueakGrenade::Precache() {
   g_engine.PrecacheModel("models/w_squeak.mdl");
-  for (const char* sound : {"squeek/sqk_blast1.wav", "common/bodysplat.wav", "squeek/sqk_die1.wav",
-                            "squeek/sqk_hunt1.wav", "squeek/sqk_hunt2.wav", "squeek/sqk_hunt3.wav",
-                            "squeek/sqk_deploy1.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheSounds({"squeek/sqk_blast1.wav", "common/bodysplat.wav", "squeek/sqk_die1.wav",
+                           "squeek/sqk_hunt1.wav", "squeek/sqk_hunt2.wav", "squeek/sqk_hunt3.wav",
+                           "squeek/sqk_deploy1.wav"});
 }
 
 int CSqueakGrenade::RelationshipClass() {
@@ -266,7 +250,7 @@ int CSqueakGrenade::RelationshipClass() {
   return CLASS_ALIEN_BIOWEAPON;
 }
 
-void CSqueakGrenade::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) {
+void CSqueakGrenade::Killed(EntityVars* attacker, int /*gib_mode*/) {
   EntityVars& vars = *m_pVars;
   vars.model = StringHandle{};
   SetThink<&CBaseEntity::SUB_Remove>();
@@ -283,7 +267,7 @@ void CSqueakGrenade::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) {
   // The thrower gets the credit for what the burst kills.
   CBaseEntity* owner = m_hOwner.Get();
   vars.owner = owner ? owner->Slot() : nullptr;
-  CBaseMonster::Killed(thrower, GIB_ALWAYS);
+  CBaseMonster::Killed(attacker, GIB_ALWAYS);
 }
 
 void CSqueakGrenade::HuntThink() {

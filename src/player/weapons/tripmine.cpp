@@ -183,17 +183,9 @@ void CTripmineWeapon::Idle() {
     return;
   }
   PlayViewAnimation(kDraw);
-  float r = weapons::RandomFloat(0, 1);
-  if (r <= 0.25f) {
-    PlayViewAnimation(kIdle1);
-    m_flTimeWeaponIdle = now + 3.0f;
-  } else if (r > 0.75f) {
-    PlayViewAnimation(kFidget);
-    m_flTimeWeaponIdle = now + 3.3333333333333335f;
-  } else {
-    PlayViewAnimation(kIdle2);
-    m_flTimeWeaponIdle = now + 2.0f;
-  }
+  static constexpr weapons::IdleChoice kIdles[] = {
+      {0.25f, kIdle1, 3.0f}, {0.75f, kIdle2, 2.0f}, {1.0f, kFidget, 3.3333333333333335f}};
+  weapons::PlayIdleChoice(*this, weapons::RandomFloat(0, 1), kIdles);
 }
 
 // CTripmineGrenade
@@ -230,10 +222,8 @@ void CTripmineGrenade::Spawn() {
 
 void CTripmineGrenade::Precache() {
   g_engine.PrecacheModel("models/v_tripmine.mdl");
-  for (const char* sound :
-       {"weapons/mine_deploy.wav", "weapons/mine_activate.wav", "weapons/mine_charge.wav"}) {
-    g_engine.PrecacheSound(sound);
-  }
+  weapons::PrecacheSounds(
+      {"weapons/mine_deploy.wav", "weapons/mine_activate.wav", "weapons/mine_charge.wav"});
 }
 
 void CTripmineGrenade::StopSounds() {

@@ -20,6 +20,34 @@ void SetAmmoStock(CBasePlayer* player, int index, int count) {
   player->m_rgAmmo[index] = count < 0 ? 0 : count;
 }
 
+void SpawnInWorld(CBasePlayerWeapon& weapon, int id, const char* world_model, int default_ammo) {
+  weapon.Precache();
+  weapon.m_iId = id;
+  g_engine.SetModel(weapon.Slot(), world_model);
+  weapon.m_iDefaultAmmo = default_ammo;
+  weapon.StartFalling();
+}
+
+void PrecacheModels(std::initializer_list<const char*> models) {
+  for (const char* model : models) g_engine.PrecacheModel(model);
+}
+
+void PrecacheSounds(std::initializer_list<const char*> sounds) {
+  for (const char* sound : sounds) g_engine.PrecacheSound(sound);
+}
+
+void PlayIdleChoice(CBasePlayerWeapon& weapon, float draw, std::span<const IdleChoice> choices) {
+  const IdleChoice* chosen = &choices.back();
+  for (const IdleChoice& choice : choices) {
+    if (draw <= choice.up_to) {
+      chosen = &choice;
+      break;
+    }
+  }
+  weapon.PlayViewAnimation(chosen->sequence);
+  weapon.m_flTimeWeaponIdle = g_globals->time + chosen->seconds;
+}
+
 int GiveWithPickupNotice(CBasePlayerWeapon& weapon, CBasePlayer* player) {
   if (!weapon.CBasePlayerWeapon::GiveToPlayer(player)) return 0;
   hud::WeapPickup(MessageTo::One(player), weapon.m_iId);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 #include "player/items/player_item.h"
 #include "player/player.h"
@@ -42,6 +44,21 @@ void SetAmmoStock(CBasePlayer* player, int index, int count);
 inline void UseAmmo(CBasePlayer* player, int index, int count) {
   SetAmmoStock(player, index, AmmoStock(player, index) - count);
 }
+
+// A weapon's spawn in the world: its precache, id, world model and rounds, then it falls.
+void SpawnInWorld(CBasePlayerWeapon& weapon, int id, const char* world_model, int default_ammo);
+void PrecacheModels(std::initializer_list<const char*> models);
+void PrecacheSounds(std::initializer_list<const char*> sounds);
+
+// One idle animation of a weapon's random choice: taken when the draw is at most up_to.
+struct IdleChoice {
+  float up_to;
+  int sequence;
+  float seconds;  // until the next idle
+};
+// Plays the first choice the draw (0 .. 1) reaches, the last one past them all, and sets the next
+// idle time.
+void PlayIdleChoice(CBasePlayerWeapon& weapon, float draw, std::span<const IdleChoice> choices);
 
 // The framework's pick-up, then the client's notice of the weapon; 1, or 0 when refused.
 int GiveWithPickupNotice(CBasePlayerWeapon& weapon, CBasePlayer* player);
