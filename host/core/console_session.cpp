@@ -104,10 +104,9 @@ bool ConsoleSession::Execute(const std::string& line, std::string& error) {
       return false;
     }
     if (command == "wait") {
-      Advance(value);
+      Advance(value, -1);
     } else {
-      host_.RunFrames(int(value));
-      PrintNews();
+      Advance(0, int(value));
     }
   } else if (command == "connect") {
     if (!arguments(1, 1)) return false;
@@ -240,16 +239,24 @@ bool ConsoleSession::Player(int& index, std::string& error) {
   return false;
 }
 
-void ConsoleSession::Advance(double seconds) {
+void ConsoleSession::Advance(double seconds, int frames) {
   int index = 0;
   std::string ignored;
   if (Player(index, ignored)) {
-    host_.SlotAt(index)->vars.button = buttons_;
-    // Until the module moves players itself, the host walks the player at the asked speeds.
+    EntityVars& player = host_.SlotAt(index)->vars;
+    // What the client sends each frame: its view, speeds and buttons.
+    UserCommand& command = host_.Client(index).command;
+    command.view_angles = player.v_angle;
+    command.forward_move = move_.x;
+    command.side_move = move_.y;
+    command.up_move = move_.z;
+    command.buttons = std::uint16_t(buttons_);
+    player.button = buttons_;
+    // A module without its own movement has the host walk the player at the asked speeds.
     Vec3 speeds = move_;
-    host_.player_movement = [speeds](Host& host, int player) {
-      if (host.Entries().MovePlayer) return;  // the module's own movement takes over
-      EntityVars& vars = host.SlotAt(player)->vars;
+    host_.player_movement = [speeds](Host& host, int moving) {
+      if (host.Entries().MovePlayer) return;
+      EntityVars& vars = host.SlotAt(moving)->vars;
       Vec3 forward;
       Vec3 right;
       AnglesToVectors(Vec3{0, vars.v_angle.y, 0}, &forward, &right, nullptr);
@@ -260,14 +267,18 @@ void ConsoleSession::Advance(double seconds) {
                        vars.origin + velocity * host.FrameTime(),
                        0,
                        0,
-                       host.SlotAt(player),
+                       host.SlotAt(moving),
                        nullptr,
                        true};
       host.TraceWorld(query, trace);
       if (!trace.all_solid) vars.origin = trace.end_pos;
     };
   }
-  host_.RunFor(seconds);
+  if (frames >= 0) {
+    host_.RunFrames(frames);
+  } else {
+    host_.RunFor(seconds);
+  }
   PrintNews();
   if (host_.PendingLevelChange()) {
     auto [map, landmark] = *host_.PendingLevelChange();

@@ -28,7 +28,9 @@ class ConsoleSession {
 
  private:
   bool Player(int& index, std::string& error);
-  void Advance(double seconds);
+  // Runs for the seconds, or for the frames when frames is not negative, with the player's
+  // buttons and movement as the commands left them; then a level change that was asked for.
+  void Advance(double seconds, int frames);
   void PrintNews();
   bool ListEntities();
 

@@ -160,12 +160,12 @@ class Host {
   // Entities.
   EntitySlot* SlotAt(int index);  // null outside the slots
   int IndexOf(const EntitySlot* slot) const;
-  // Makes an entity through its class's factory in a new slot; null when the module has none.
   // Factories that answer for class names the module has no factory of: tests stand in with
   // them for entities that are not built yet.
   std::map<std::string, FactoryFn> stand_in_factories;
   // The module's factory of a class name, else a stand-in; null for none.
   FactoryFn FactoryFor(const std::string& class_name) const;
+  // Makes an entity through its class's factory in a new slot; null when there is none.
   // class_handle, when given, becomes the classname (CreateNamedEntity passes the module's own).
   EntitySlot* CreateNamed(const std::string& class_name, StringHandle class_handle = {});
   // Entry 6 with one key; the record's class name is the entity's.
@@ -297,8 +297,9 @@ class Host {
   void RequestLevelChange(const std::string& map, const std::string& landmark);
   bool PerformLevelChange();
   // Brings the entities of a saved level that travel with one of its connections (entity-table
-  // flag bit connection_bit, and the travel or global flag) into the present level, positions
-  // moved by the offset; global ones go into this level's entity of the same global name.
+  // flag bit connection_bit, and the travel or global flag), and the players of the clients,
+  // into the present level, positions moved by the offset; global ones go into this level's
+  // entity of the same global name.
   void TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offset);
 
   // Delta descriptions for the network entries.

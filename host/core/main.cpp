@@ -24,6 +24,12 @@ constexpr char kUsage[] =
     "  --max-clients N     player slots (default 1)\n"
     "  --help              this text\n"
     "\n"
+    "The game folder holds maps/NAME.wmap (entity blocks of \"key\" \"value\" lines, with\n"
+    "\"box\" lines for solids and brush models and \"water\" lines for the world's water),\n"
+    "models.txt (descriptions of the models' data, optional) and what the module reads itself.\n"
+    "Games are saved as save/NAME.sav there. A bad option, map or command stops the program\n"
+    "with one line that says where, and status 2; a misuse of the engine by the module, status 3.\n"
+    "\n"
     "commands:\n";
 
 const ::host::ConsoleSession* g_session = nullptr;

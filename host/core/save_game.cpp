@@ -144,6 +144,8 @@ void Host::SeekTo(SaveRestoreData& data, int location) {
 }
 
 EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
+  // An entity that wrote nothing (one that is never saved) is not brought back.
+  if (saved.size == 0 && saved.index != 0) return nullptr;
   FactoryFn factory = FactoryFor(saved.classname);
   if (!factory) {
     Note("no factory for " + saved.classname);
@@ -296,8 +298,11 @@ void Host::TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offs
   globals_.save_data = &data;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const SavedEntity& saved = old.entities[i];
-    if (!(saved.flags & connection_bit) || !(saved.flags & (kTravels | kGlobalEntity))) continue;
     if (saved.index == 0) continue;
+    // The clients' players always come along; the module's transition list chooses the rest.
+    const bool client = saved.index <= options_.max_clients;
+    const bool listed = (saved.flags & connection_bit) && (saved.flags & (kTravels | kGlobalEntity));
+    if (!client && !listed) continue;
     table[i].slot = MakeForRestore(saved, false);
   }
   for (std::size_t i = 0; i < table.size(); ++i) {

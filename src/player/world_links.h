@@ -1,6 +1,6 @@
 // What the player needs of the framework and of the level entities, in one place: the utility
 // library, sounds and sentences, the world's settings, the corpse queue and the level-transition
-// list (defined for now in pending_level_links.cpp).
+// list.
 #pragma once
 
 #include "engine/records.h"

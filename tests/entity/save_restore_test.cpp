@@ -138,6 +138,27 @@ TEST_F(SaveRestoreTest, UnexportedBehavioursAndUnsavedReferencesComeBackEmpty) {
   EXPECT_EQ(Counter(*restored).m_iUses, 3);  // the sets after the skipped record are whole
 }
 
+TEST_F(SaveRestoreTest, AHandleArraySetOnlyInItsSecondHalfIsSaved) {
+  EntityVars& a = Spawn("test_counter", {{"targetname", "a"}});
+  EntityVars& b = Spawn("test_counter", {{"targetname", "b"}});
+  Counter(a).m_hFriends[3] = CBaseEntity::Instance(&b);
+  SaveAndRestore();
+  CTestCounter& restored = Counter(*Find("a"));
+  EXPECT_FALSE(restored.m_hFriends[0]);
+  EXPECT_EQ(restored.m_hFriends[3].Get(), CBaseEntity::Instance(Find("b")));
+}
+
+TEST_F(SaveRestoreTest, ARecordTooLongForItsSizeIsLeftOutAndTheRestRead) {
+  EntityVars& counter = Spawn("test_counter", {{"targetname", "c"}, {"delay", "2"}, {"uses", "4"}});
+  Counter(counter).m_iszKillTarget = AllocString(std::string(70000, 'k').c_str());
+  SaveAndRestore();
+  EXPECT_TRUE(ConsoleHas("CSave :: BufferHeader() size parameter exceeds 'short'!", 4));
+  CTestCounter& restored = Counter(*Find("c"));
+  EXPECT_EQ(restored.m_flDelay, 2);
+  EXPECT_FALSE(restored.m_iszKillTarget);
+  EXPECT_EQ(restored.m_iUses, 4);
+}
+
 TEST_F(SaveRestoreTest, PushersAreRebasedOntoTheServerClockWhenSaved) {
   EntityVars& mover = Spawn("test_counter");
   mover.movetype = MOVETYPE_PUSH;

@@ -15,6 +15,8 @@ class CTestCounter : public CBaseDelay {
   int m_iTouches = 0;
   float m_flWhen = 0;  // a game time
   EntityHandle m_hOther;
+  EntityHandle m_hFriends[4];
 
-  SAVE_TABLE(CTestCounter, CBaseDelay, FIELD(m_iUses), TIME_FIELD(m_flWhen), FIELD(m_hOther));
+  SAVE_TABLE(CTestCounter, CBaseDelay, FIELD(m_iUses), TIME_FIELD(m_flWhen), FIELD(m_hOther),
+             FIELD(m_hFriends));
 };

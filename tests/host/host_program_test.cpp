@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +68,21 @@ TEST_F(HostProgramTest, RunsAScriptOnTheSampleGame) {
   EXPECT_NE(run.output.find("saved first"), std::string::npos);
   EXPECT_NE(run.output.find("loaded first (sample)"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "game" / "save" / "first.sav"));
+}
+
+TEST_F(HostProgramTest, APlayerConnectsWalksAndSpeaks) {
+  ProgramRun run = Start(Game(),
+                         "connect ada\naim east\nmove 100 0 0\nwait 1\nentities\n"
+                         "cmd say hello there\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::size_t player = run.output.find(" player ");
+  ASSERT_NE(player, std::string::npos) << run.output;
+  std::string line = run.output.substr(player, run.output.find('\n', player) - player);
+  double x = std::strtod(line.c_str() + line.find('(') + 1, nullptr);
+  EXPECT_GT(x, 50) << line;  // walked toward the landmark, at 100 units a second
+  EXPECT_LE(x, 100) << line;
+  EXPECT_NE(run.output.find("hud SayText:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("hello there"), std::string::npos);
 }
 
 TEST_F(HostProgramTest, BadInputGivesOneLineWithItsPlace) {

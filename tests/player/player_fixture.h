@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class PlayerFixture : public wf_test::HostFixture {
     EXPECT_NE(vars, nullptr);
     return *static_cast<CBasePlayer*>(
         CBaseEntity::Instance(vars ? vars->containing_slot : World().containing_slot));
+  }
+  // The buttons the client holds from the next frame on: the host gives the player the buttons
+  // of the client's command before each think.
+  void Hold(const CBasePlayer& player, int buttons) {
+    Host().Client(player.EntityIndex()).command.buttons = std::uint16_t(buttons);
   }
   std::vector<std::string> NamesOfMessagesTo(int client) {
     std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "player/items/item_info.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
 #include "tests/player/player_fixture.h"
@@ -46,12 +47,22 @@ TEST_F(PlayerLifeTest, TheHudIsSentWholeOnceAndThenOnlyWhatChanged) {
        {"ResetHUD", "InitHUD", "HideWeapon", "SetFOV", "Health", "Battery", "Damage", "Train"}) {
     EXPECT_EQ(std::count(first.begin(), first.end(), name), 1) << name;
   }
-  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), 3);
+  // One for each weapon of the item-info table.
+  long weapons = 0;
+  for (const ItemInfo& info : ItemInfoTable()) weapons += info.name ? 1 : 0;
+  EXPECT_GE(weapons, 3);
+  EXPECT_EQ(std::count(first.begin(), first.end(), "WeaponList"), weapons);
   EXPECT_EQ(Sent("Health", me).front().Integers(), std::vector<int>{100});
   EXPECT_EQ(Sent("Battery", me).front().Integers(), std::vector<int>{0});
   std::vector<MessageRecord> in_hand = Sent("CurWeapon", me);
   ASSERT_EQ(in_hand.size(), 3u);  // each carried weapon once, the one in hand active
-  EXPECT_EQ(in_hand[1].Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+  int active = 0;
+  for (const MessageRecord& message : in_hand) {
+    if (message.Integers().at(1) != WEAPON_SHORT_BEAM) continue;
+    EXPECT_EQ(message.Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+    ++active;
+  }
+  EXPECT_EQ(active, 1);
 
   // The flashlight's battery, started at 99, fills up and the geiger counter says "none" once
   // its first reading is due; after that nothing is sent.
@@ -136,20 +147,24 @@ TEST_F(PlayerLifeTest, DiesLeavesItsHudEmptyAndRespawnsWhenAButtonIsPressed) {
   EXPECT_EQ(Sent("SetFOV", me).back().Integers(), std::vector<int>{0});
 
   // The death animation runs out, then the player may come back once no button is held.
-  v.button = kButtonAttack;
+  Hold(alice, kButtonAttack);
   RunFor(20.0);
   EXPECT_EQ(v.deadflag, DEAD_DEAD);
-  v.button = 0;
+  Hold(alice, 0);
   RunFrames(2);
   EXPECT_EQ(v.deadflag, DEAD_RESPAWNABLE);
   EXPECT_FALSE(alice.HasAnyItems());  // stripped at death
 
   ClearRecords();
-  v.button = kButtonAttack;
+  Hold(alice, kButtonAttack);
   RunFrames(2);
   EXPECT_EQ(v.deadflag, DEAD_NO);
   EXPECT_EQ(v.health, 100);
-  EXPECT_EQ(v.origin, (Vec3{64, 32, 37}));
+  // Back at the start, raised by one unit and then standing on the floor after its first move.
+  EXPECT_EQ(v.origin.x, 64);
+  EXPECT_EQ(v.origin.y, 32);
+  EXPECT_NEAR(v.origin.z, 36, 0.05);
+  EXPECT_TRUE(v.flags & 0x200);
   EXPECT_TRUE(alice.HasItemNamed("weapon_crowbar"));
   int corpses = 0;  // the corpse stays behind
   for (EntitySlot* slot : Host().UsedSlots()) {
@@ -168,7 +183,11 @@ TEST_F(PlayerLifeTest, ASinglePlayerDeathReloadsTheLevel) {
   // A second kill within the second, or of a corpse, changes nothing.
   Host().ClientKill(alice.EntityIndex());
   RunFor(20.0);
-  alice.m_pVars->button = kButtonAttack;
+  // An engine reloads the level at the end of the frame that asks for it, before a held button
+  // could ask again; the stand-in host does not reload, so the button is only tapped.
+  Hold(alice, kButtonAttack);
+  RunFrames(1);
+  Hold(alice, 0);
   RunFrames(2);
   EXPECT_EQ(CountOf("reload\n"), 1);
 }

@@ -22,6 +22,8 @@ class PlayerStateTest : public player_test::PlayerFixture {
     return *m_alice;
   }
   void Impulse(int impulse) {
+    // Impulses wait while a weapon is drawn or put away (the crowbar, for the weapon given last).
+    while (Alice().m_flNextAttack > Time()) RunFrames(1);
     Alice().m_pVars->impulse = impulse;
     RunFrames(1);
   }
@@ -73,27 +75,37 @@ TEST_F(PlayerStateTest, FallDamageOfTheSinglePlayerRules) {
 }
 
 TEST_F(PlayerStateTest, LandingHardHurtsExceptInWater) {
+  // In frames of 0.05 s under gravity 800 a fall from rest gains 40 units per second a frame and
+  // drops 225 units in 15 frames: from 240 units up it lands in the 16th at 600.
+  Host().SetFrameTime(0.05f);
+  AddWater({400, -100, 0}, {600, 100, 16});  // a pool too shallow to swim in
   CBasePlayer& alice = Alice();
   EntityVars& v = *alice.m_pVars;
-  v.flags |= 0x200;  // on ground, as the movement leaves it after a landing
-  alice.m_flFallVelocity = 600;
-  RunFrames(1);
+  // Frames until the landing: the next frame's HUD update clears the damage bits again.
+  auto fall_from_above = [&](float x) {
+    v.origin = Vec3{x, 32, 36 + 240};  // as a teleporter leaves it: in the air, at rest
+    v.flags &= ~0x200;
+    for (int frame = 0; frame < 40 && !(v.flags & 0x200); ++frame) RunFrames(1);
+    EXPECT_TRUE(v.flags & 0x200);
+    EXPECT_EQ(alice.m_flFallVelocity, 0);
+  };
+  fall_from_above(64);
   // (600 - 580) x 0.22522523 = 4.5 damage, dealt as whole points by the world with the fall bit.
   EXPECT_FLOAT_EQ(v.health, 96);
   EXPECT_TRUE(alice.m_bitsDamageType & 0x20);
-  EXPECT_EQ(alice.m_flFallVelocity, 0);
 
-  v.watertype = -3;
-  alice.m_flFallVelocity = 600;
-  RunFrames(1);
+  fall_from_above(500);
+  EXPECT_EQ(v.watertype, -3);
   EXPECT_FLOAT_EQ(v.health, 96);
+  EXPECT_FALSE(alice.m_bitsDamageType & 0x20);
 }
 
 TEST_F(PlayerStateTest, DrowningHurtsMoreEachSecondAndBreathGivesItBack) {
+  AddWater({-200, -200, 0}, {200, 200, 200});  // deep water over the start
   CBasePlayer& alice = Alice();
   EntityVars& v = *alice.m_pVars;
-  v.waterlevel = 3;
   RunFor(11.95);  // 12 s of air from the spawn
+  EXPECT_EQ(v.waterlevel, 3);
   EXPECT_FLOAT_EQ(v.health, 100);
   std::vector<float> health;
   for (int second = 0; second < 4; ++second) {
@@ -103,8 +115,9 @@ TEST_F(PlayerStateTest, DrowningHurtsMoreEachSecondAndBreathGivesItBack) {
   EXPECT_EQ(health, (std::vector<float>{97, 93, 88, 83}));
   EXPECT_EQ(alice.m_idrowndmg, 17);
 
-  v.waterlevel = 0;
+  v.origin = Vec3{600, 32, 37};  // carried out onto dry floor
   RunFor(9.0);
+  EXPECT_EQ(v.waterlevel, 0);
   EXPECT_FLOAT_EQ(v.health, 100);  // 10 back on each 2-second tick, up to what was lost
   EXPECT_EQ(alice.m_idrownrestored, 17);
 }
@@ -152,8 +165,8 @@ TEST_F(PlayerStateTest, AmmunitionIsGivenUpToItsMaximumAndShownWithinAByte) {
   EXPECT_EQ(alice.m_rgAmmo[index], 250);
   EXPECT_EQ(Sent("AmmoPickup", me).at(0).Integers(), (std::vector<int>{index, 10}));
   ClearRecords();
-  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);   // full
-  EXPECT_EQ(alice.GiveAmmo(50, "bolts", 50), -1);  // no weapon uses it
+  EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), -1);    // full
+  EXPECT_EQ(alice.GiveAmmo(50, "gluons", 50), -1);  // no weapon uses it
   EXPECT_EQ(alice.GiveAmmo(50, nullptr, 50), -1);
   EXPECT_TRUE(Sent("AmmoPickup", me).empty());
 

@@ -48,9 +48,10 @@ TEST_F(WeaponTest, PrecacheRecordsTheItemInfoAndNumbersTheAmmunition) {
   EXPECT_EQ(gun.max_clip, 5);
   int nine = AmmoIndexByName("9mm");
   int buckshot = AmmoIndexByName("BUCKSHOT");
-  EXPECT_GE(nine, 1);
-  EXPECT_EQ(buckshot, nine + 1);
-  EXPECT_EQ(AmmoIndexByName("Hornets"), buckshot + 1);
+  // Numbered in the order of the precache: the shotgun's buckshot first, then the pistol's 9mm.
+  EXPECT_EQ(buckshot, 1);
+  EXPECT_EQ(nine, 2);
+  EXPECT_GT(AmmoIndexByName("Hornets"), nine);
   EXPECT_EQ(AmmoIndexByName("nothing"), -1);
   EXPECT_EQ(MaxAmmoCarry("buckshot"), 125);
   EXPECT_EQ(MaxAmmoCarry("Hornets"), 8);
@@ -111,7 +112,15 @@ TEST_F(WeaponTest, TheHudHearsOfTheWeaponInHandOnlyWhenItChanges) {
   CTestWeapon& gun = Give("weapon_testgun");
   ClearRecords();
   RunFrames(3);
-  auto sent = MessagesNamed("CurWeapon");
+  // The gun once; the crowbar every player starts with is told of only as put away.
+  std::vector<host::MessageRecord> sent;
+  for (const host::MessageRecord& message : MessagesNamed("CurWeapon")) {
+    if (message.Integers().at(1) == kTestGunId) {
+      sent.push_back(message);
+    } else {
+      EXPECT_EQ(message.Integers().at(0), 0);
+    }
+  }
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Integers(), (std::vector<int>{1, kTestGunId, 5}));
   ClearRecords();

@@ -22,6 +22,8 @@ PendingDamage g_pending;
 
 void ResetPendingDamage() { g_pending = PendingDamage{}; }
 
+void SetPendingDamageType(int damage_bits) { g_pending.bits = damage_bits; }
+
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker) {
   if (!g_pending.victim) return;
   g_pending.victim->TakeDamage(inflictor, attacker, g_pending.amount, g_pending.bits);

@@ -10,7 +10,6 @@
 #include "player/hud_messages.h"
 #include "player/items/item.h"
 #include "player/items/item_info.h"
-#include "player/items/pending_weapons.h"
 #include "player/items/player_ammo.h"
 #include "player/items/player_item.h"
 #include "player/player.h"
@@ -18,6 +17,7 @@
 #include "player/rules/map_cycle.h"
 #include "player/rules_factory.h"
 #include "player/skill_data.h"
+#include "player/weapons/satchel.h"
 
 namespace {
 
