@@ -18,6 +18,9 @@ class CreatureFixture : public monsters_test::MonsterFixture {
  protected:
   void BeforeMap() override;
 
+  // A player who joined, standing at the point and looking along the yaw; the look is the
+  // client's, so that the player's own think keeps it.
+  EntityVars& AddPlayer(Vec3 origin, float yaw = 0);
   // A creature of the class at the point, facing along the yaw, with more keys.
   EntityVars& SpawnAt(const std::string& class_name, Vec3 origin, float yaw = 0,
                       const wf_test::Keys& extra = {});
@@ -25,6 +28,10 @@ class CreatureFixture : public monsters_test::MonsterFixture {
   // The exported name of the entity's think, or "" without one.
   std::string ThinkName(EntityVars& vars);
   int CountPlayed(const std::string& sample);
+  // Temporary effects of the code sent since the records were cleared.
+  int TempEffects(int code);
+  // A member of the sentence group was spoken.
+  bool Said(const std::string& group);
   // Damage from one entity to another, as a weapon or a claw deals it.
   int Hurt(EntityVars& victim, EntityVars& from, float damage, int type);
 };

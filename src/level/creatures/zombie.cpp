@@ -1,14 +1,16 @@
 // The zombie: a slow melee monster on the default schedules. It only adds its claws, its
 // voice, a resistance to bullets and a limit on how often damage interrupts its attack.
-#include <cstddef>
-
 #include "entity/factory.h"
 #include "entity/sound.h"
+#include "level/creatures/creature_support.h"
 #include "monsters/base_monster.h"
 #include "monsters/combat.h"
 #include "player/skill_data.h"
 
 namespace {
+
+using creatures::AnyOf;
+using creatures::PrecacheAll;
 
 constexpr const char* kModel = "models/zombie.mdl";
 constexpr int kCapabilities = 0x340;  // doors, opening and using them
@@ -31,16 +33,6 @@ constexpr const char* kIdleSounds[] = {"zombie/zo_idle1.wav", "zombie/zo_idle2.w
 constexpr const char* kAlertSounds[] = {"zombie/zo_alert10.wav", "zombie/zo_alert20.wav",
                                         "zombie/zo_alert30.wav"};
 constexpr const char* kPainSounds[] = {"zombie/zo_pain1.wav", "zombie/zo_pain2.wav"};
-
-template <std::size_t N>
-const char* AnyOf(const char* const (&samples)[N]) {
-  return samples[g_engine.RandomInt(0, int(N) - 1)];
-}
-
-template <std::size_t N>
-void PrecacheAll(const char* const (&samples)[N]) {
-  for (const char* sample : samples) g_engine.PrecacheSound(sample);
-}
 
 class CZombie : public CBaseMonster {
  public:
