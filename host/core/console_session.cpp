@@ -14,6 +14,7 @@ const char kConsoleCommands[] =
     "  connect NAME            connect a player (the module's client entries)\n"
     "  move FORWARD SIDE UP    the player's speeds in units a second, kept until changed\n"
     "  aim TARGET              turn the player toward an entity: its index or targetname\n"
+    "  aim X Y Z               turn the player toward a point\n"
     "  press BUTTON...         hold buttons: attack attack2 jump duck use reload\n"
     "  release [BUTTON...]     let go of the buttons (all when none is named)\n"
     "  cmd TEXT                a client command of the player (\"say hi\", \"give item\")\n"
@@ -128,21 +129,33 @@ bool ConsoleSession::Execute(const std::string& line, std::string& error) {
     int index = 0;
     if (!Player(index, error)) return false;
   } else if (command == "aim") {
-    if (!arguments(1, 1)) return false;
+    if (words.size() != 4 && !arguments(1, 1)) return false;
     int index = 0;
     if (!Player(index, error)) return false;
-    EntitySlot* target = host_.FindByTargetName(words[1]);
-    double number = 0;
-    if (!target && Number(words[1], number)) {
-      target = host_.SlotAt(int(number));
-      if (target && target->free) target = nullptr;
-    }
-    if (!target) {
-      error = "no entity '" + words[1] + "'";
-      return false;
+    Vec3 middle;
+    if (words.size() == 4) {
+      double point[3];
+      for (int i = 0; i < 3; ++i) {
+        if (!Number(words[std::size_t(i) + 1], point[i])) {
+          error = "'" + words[std::size_t(i) + 1] + "' is not a coordinate";
+          return false;
+        }
+      }
+      middle = Vec3{float(point[0]), float(point[1]), float(point[2])};
+    } else {
+      EntitySlot* target = host_.FindByTargetName(words[1]);
+      double number = 0;
+      if (!target && Number(words[1], number)) {
+        target = host_.SlotAt(int(number));
+        if (target && target->free) target = nullptr;
+      }
+      if (!target) {
+        error = "no entity '" + words[1] + "'";
+        return false;
+      }
+      middle = target->vars.origin + (target->vars.mins + target->vars.maxs) * 0.5f;
     }
     EntityVars& player = host_.SlotAt(index)->vars;
-    Vec3 middle = target->vars.origin + (target->vars.mins + target->vars.maxs) * 0.5f;
     Vec3 toward = middle - (player.origin + player.view_ofs);
     float yaw = std::atan2(toward.y, toward.x) * 57.29578f;
     float pitch = -std::atan2(toward.z, toward.Length2D()) * 57.29578f;  // positive looks down

@@ -301,7 +301,8 @@ void Host::TransferEntities(const SavedLevel& old, int connection_bit, Vec3 offs
     if (saved.index == 0) continue;
     // The clients' players always come along; the module's transition list chooses the rest.
     const bool client = saved.index <= options_.max_clients;
-    const bool listed = (saved.flags & connection_bit) && (saved.flags & (kTravels | kGlobalEntity));
+    const bool listed =
+        (saved.flags & connection_bit) && (saved.flags & (kTravels | kGlobalEntity));
     if (!client && !listed) continue;
     table[i].slot = MakeForRestore(saved, false);
   }

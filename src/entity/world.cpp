@@ -5,6 +5,7 @@
 
 #include "entity/corpse_queue.h"
 #include "entity/decals.h"
+#include "entity/depot_hooks.h"
 #include "entity/factory.h"
 #include "entity/graph_level.h"
 #include "entity/materials.h"
@@ -100,6 +101,7 @@ class CWorldEntity : public CBaseEntity {
 
   void Precache() override {
     ForgetLastSpawnSpot();
+    ForgetDepotTree();
     g_engine.SetCvarString("sv_gravity", "800");
     g_engine.SetCvarString("sv_stepsize", "18");
     g_engine.SetCvarString("room_type", "0");

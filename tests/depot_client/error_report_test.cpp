@@ -6,6 +6,7 @@
 #include <string>
 
 #include "depot_client/support/text_ops.h"
+#include "tests/depot_client/exit_status.h"
 
 namespace depot {
 namespace {
@@ -94,7 +95,8 @@ TEST(ErrorReportTest, PrintWritesSeverityAndTabbedMessages) {
 TEST(ErrorReportDeathTest, PrintAndExitEndsWithMinusOne) {
   ErrorReport report;
   report.AddMessage(msg::client::kFatalClientError);
-  EXPECT_EXIT(report.PrintAndExit(), testing::ExitedWithCode(255), "Fatal client error");
+  EXPECT_EXIT(report.PrintAndExit(), testing::ExitedWithCode(testing_support::kExitedWithMinusOne),
+              "Fatal client error");
 }
 
 TEST(ErrorReportTest, MarshalRoundTripAndEmptyForm) {
@@ -206,7 +208,8 @@ TEST(ErrorReportTest, OperatingSystemMessageCarriesTheSystemText) {
 
 TEST(ErrorReportDeathTest, UnopenableLogFileEndsTheProcess) {
   ErrorReport report;
-  EXPECT_EXIT(report.SetLogFile("/nonexistent-dir/x/log"), testing::ExitedWithCode(255),
+  EXPECT_EXIT(report.SetLogFile("/nonexistent-dir/x/log"),
+              testing::ExitedWithCode(testing_support::kExitedWithMinusOne),
               "open: /nonexistent-dir/x/log: ");
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "depot_client/platform/platform.h"
 #include "depot_client/support/interrupt_list.h"
 #include "depot_client/support/md5.h"
+#include "tests/depot_client/exit_status.h"
 #include "tests/depot_client/file_fixture.h"
 
 namespace depot {
@@ -95,11 +97,18 @@ TEST_F(FileTest, ModificationTimesPassUnchanged) {
   EXPECT_TRUE(report_.IsEmpty());
 }
 
+// Windows has no execute permission: a file is a program by its name.
+#ifdef _WIN32
+constexpr const char* kProgramName = "program.bat";
+#else
+constexpr const char* kProgramName = "program";
+#endif
+
 TEST_F(FileTest, WritableFlagAndExecutableBitAreAppliedOnClose) {
   auto plain = Make("1", "ro");
   WriteAll(*plain, "x");
   EXPECT_EQ(plain->Stat() & (FileStat::kWritable | FileStat::kExecutable), 0);
-  auto exec = Make("3", "rwx");
+  auto exec = Make("3", kProgramName);
   exec->SetWritableFlag(true);
   WriteAll(*exec, "x");
   EXPECT_EQ(exec->Stat() & (FileStat::kWritable | FileStat::kExecutable),
@@ -227,9 +236,10 @@ TEST_F(FileTest, DetectKindTable) {
   EXPECT_EQ(Make("1", "absent")->DetectKind(), 9);
   std::filesystem::create_directory(Path("dir"));
   EXPECT_EQ(Make("1", "dir")->DetectKind(), 5);
-  std::filesystem::permissions(Path("short"), std::filesystem::perms::owner_exec,
+  Spit(Path(kProgramName), "abc");
+  std::filesystem::permissions(Path(kProgramName), std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
-  EXPECT_EQ(Make("1", "short")->DetectKind(), 257);
+  EXPECT_EQ(Make("1", kProgramName)->DetectKind(), 257);
 }
 
 TEST_F(FileTest, ParentDirectoriesAreMadeAndRemoved) {
@@ -278,7 +288,12 @@ TEST_F(FileTest, LockedAppendFileAppends) {
   auto log = Make(FileType::kLockedAppend, "log");
   WriteAll(*log, "one\n");
   WriteAll(*log, "two\n");
+  // Written in the system's default translation, which is text on Windows.
+#ifdef _WIN32
+  EXPECT_EQ(Slurp(Path("log")), "one\r\ntwo\r\n");
+#else
   EXPECT_EQ(Slurp(Path("log")), "one\ntwo\n");
+#endif
   EXPECT_TRUE(report_.IsEmpty()) << Formatted(report_);
 }
 
@@ -305,25 +320,31 @@ TEST_F(FileTest, DestroyingATemporaryRemovesIt) {
 }
 
 TEST_F(FileTest, AnInterruptRemovesOpenTemporaryFiles) {
-  const std::string a = Path("a.tmp");
-  const std::string b = Path("b.tmp");
+  // The dying child may be a new run of this program (always so on Windows) with a scratch
+  // directory of its own; it inherits the current directory, which names the files for both.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
   EXPECT_EXIT(
       {
         ErrorReport report;
         auto first = FileObject::Create(FileType::kBinary);
-        first->SetPath(a);
+        first->SetPath("a.tmp");
         first->SetTemporary(true);
         first->Open(kFileWrite, report);
         auto second = FileObject::Create(FileType::kText);
-        second->SetPath(b);
+        second->SetPath("b.tmp");
         second->SetTemporary(true);
         second->Open(kFileWrite, report);
+        if (std::filesystem::exists("a.tmp") && std::filesystem::exists("b.tmp")) {
+          std::fputs("both open\n", stderr);
+        }
         InterruptList::Instance().InstallHandler();
         std::raise(SIGINT);
       },
-      ::testing::ExitedWithCode(255), "");
-  EXPECT_FALSE(std::filesystem::exists(a));
-  EXPECT_FALSE(std::filesystem::exists(b));
+      ::testing::ExitedWithCode(testing_support::kExitedWithMinusOne), "both open");
+  std::filesystem::current_path(before);
+  EXPECT_FALSE(std::filesystem::exists(Path("a.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(Path("b.tmp")));
 }
 
 }  // namespace

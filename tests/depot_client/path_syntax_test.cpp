@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/depot_client/exit_status.h"
 #include "tests/depot_client/file_fixture.h"
 
 namespace depot {
@@ -93,7 +94,8 @@ TEST(PathSyntaxTest, NamesAreComparedExactly) {
 }
 
 TEST(PathSyntaxDeathTest, AnUnknownNumberEndsTheProcess) {
-  EXPECT_EXIT(PathSyntax::Create(7), ::testing::ExitedWithCode(255),
+  EXPECT_EXIT(PathSyntax::Create(7),
+              ::testing::ExitedWithCode(testing_support::kExitedWithMinusOne),
               "Don't know how to translate paths for OS 'current'!");
 }
 

@@ -1,5 +1,4 @@
 // The requests that show output, ask the user, acknowledge and prove the password.
-#include <fstream>
 #include <sstream>
 
 #include "depot_client/client/client_connection.h"
@@ -170,12 +169,7 @@ TEST_F(SessionTest, ANewPasswordIsKeptSealedAndUsedForTheNextChallenge) {
   EXPECT_EQ(Replies(Server(0)).back()[0].second, expected("AB"));
   EXPECT_EQ(Replies(Server(1)).back()[0].second, expected("CD"));
 
-  std::string stored;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(settings_dir_.Path())) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    stored += std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string stored = user_store_.Contents();
   EXPECT_FALSE(stored.empty());
   EXPECT_EQ(stored.find(secret), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "depot_client/support/handle_table.h"
 #include "depot_client/support/interrupt_list.h"
 #include "depot_client/support/var_array.h"
+#include "tests/depot_client/exit_status.h"
 
 namespace depot {
 namespace {
@@ -30,7 +31,7 @@ TEST(InterruptListDeathTest, RunsCallbacksNewestFirstAndEndsWithMinusOne) {
         list.InstallHandler();
         std::raise(SIGINT);
       },
-      testing::ExitedWithCode(255), "newer;older;");
+      testing::ExitedWithCode(testing_support::kExitedWithMinusOne), "newer;older;");
 }
 
 void HostHandler(int) {}

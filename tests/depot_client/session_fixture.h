@@ -15,6 +15,7 @@
 #include "depot_server/depot_session.h"
 #include "depot_server/scripted_server.h"
 #include "temp_dir.h"
+#include "user_store.h"
 
 namespace depot::testing_support {
 
@@ -83,7 +84,6 @@ inline constexpr const char* kOs = "UNIX";
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEnv("XDG_CONFIG_HOME", settings_dir_.Path().c_str());
     SetEnv("QLUSER", kUser);
     SetEnv("QLCLIENT", kClient);
     SetEnv("QLHOST", kHost);
@@ -112,7 +112,7 @@ class SessionTest : public ::testing::Test {
     return names;
   }
 
-  TempDir settings_dir_;
+  ScratchUserStore user_store_;
   depot_server::ScriptedServer server_;
 };
 

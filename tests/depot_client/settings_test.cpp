@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEnv("XDG_CONFIG_HOME", store_.Path().c_str());
     for (const char* name : {"QLCONFIG", "QLPORT", "QLUSER", "QLPASSWD", "WF_TEST_SETTING"}) {
       SetEnv(name, nullptr);
     }
@@ -25,7 +24,7 @@ class SettingsTest : public ::testing::Test {
     return value ? value : "(null)";
   }
 
-  TempDir store_;
+  ScratchUserStore store_;
   TempDir tree_;
 };
 
@@ -86,22 +85,12 @@ TEST_F(SettingsTest, StoredValuesAreFoundByLaterStoresAndCanBeRemoved) {
   EXPECT_EQ(after.SourceOf("QLUSER"), SettingSource::kUnset);
 }
 
-std::string StoreContents(const std::string& dir) {
-  std::string all;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    all += std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return all;
-}
-
 TEST_F(SettingsTest, ThePasswordIsStoredSealedAndReadBackClear) {
   Settings settings;
   ErrorReport report;
   settings.Set("QLPASSWD", "s3cret phrase", report);
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
-  EXPECT_EQ(StoreContents(store_.Path()).find("s3cret"), std::string::npos);
+  EXPECT_EQ(store_.Contents().find("s3cret"), std::string::npos);
   Settings later;
   EXPECT_EQ(Get(later, "QLPASSWD"), "s3cret phrase");
 

@@ -59,6 +59,11 @@ class GraphBuildTest : public wf_test::HostFixture {
     std::ifstream in(Host().GamePath(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // The report is written as text: line ends are the system's.
+  std::string Report() {
+    std::ifstream in(Host().GamePath("maps/graphs/test.nrp"));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   // Starts the map again (the world and its keys); the graph file is read when it is usable.
   void RestartMap() {
@@ -100,7 +105,7 @@ TEST_F(GraphBuildTest, TwoNodesOnOpenFloorAreLinkedBothWaysForEveryHull) {
   EXPECT_TRUE(ConsoleHas("2 Nodes, 2 Connections\n"));
   EXPECT_TRUE(ConsoleHas("Done.\n", kConsoleNotice));
 
-  std::string report = GameFile("maps/graphs/test.nrp");
+  std::string report = Report();
   EXPECT_EQ(report.rfind("Node Graph Report for map:  test.bsp\n2 Total Nodes\n\n", 0), 0u);
   EXPECT_NE(report.find("Node#            1\nLocation       100,   0,  16\n"), std::string::npos);
   EXPECT_NE(report.find("Node #   0:\n\n   1\n"), std::string::npos);
@@ -117,8 +122,7 @@ TEST_F(GraphBuildTest, ALinkInLineWithAShorterOneIsDropped) {
   Build();
   EXPECT_EQ(g_nodeGraph.LinkCount(), 4);
   EXPECT_EQ(g_nodeGraph.HashSearch(0, 2), -1);
-  EXPECT_NE(GameFile("maps/graphs/test.nrp").find("REJECTED NODE   2 through Node   1, Dot = "),
-            std::string::npos);
+  EXPECT_NE(Report().find("REJECTED NODE   2 through Node   1, Dot = "), std::string::npos);
   int path[kMaxPathNodes];
   EXPECT_EQ(g_nodeGraph.FindShortestPath(path, 0, 2, NODE_HUMAN_HULL, 0), 3);
 }
@@ -150,7 +154,7 @@ TEST_F(GraphBuildTest, ABrushOnALinkIsNamedByItsModel) {
   ASSERT_TRUE(g_nodeGraph.IsReady());
   ASSERT_EQ(g_nodeGraph.LinkCount(), 0);  // the brush blocks every hull
   EXPECT_NE(door.flags & kFlagOnGraphLinks, 0);
-  std::string report = GameFile("maps/graphs/test.nrp");
+  std::string report = Report();
   EXPECT_NE(report.find("   1  Entity on connection: test_graph_brush, name:   Model: " + model),
             std::string::npos);
 }

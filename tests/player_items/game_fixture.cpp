@@ -15,6 +15,7 @@ void SinglePlayerFixture::SetUp() {
   RegisterTestWeapons();
   AddFloor();
   player_ = static_cast<CBasePlayer*>(CBaseEntity::Instance(ConnectPlayer("gordon")));
+  TakeAwayBeamWeapons(*player_);
   RunFrames(1);
 }
 
@@ -58,6 +59,7 @@ CBasePlayer& GameFixture::Join(const std::string& name, const std::string& model
   std::snprintf(Host().Client(index).info, sizeof Host().Client(index).info,
                 "\\name\\%s\\model\\%s", name.c_str(), model.c_str());
   RunFrames(1);
+  TakeAwayBeamWeapons(PlayerOf(*vars));
   return PlayerOf(*vars);
 }
 

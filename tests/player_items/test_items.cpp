@@ -1,6 +1,7 @@
 #include "tests/player_items/test_items.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "entity/factory.h"
 #include "entity/sound.h"
@@ -127,3 +128,25 @@ ENTITY_FACTORY(weapon_testbar, CTestBar)
 ENTITY_FACTORY(ammo_testclip, CTestAmmo)
 using items_test::CDamageLog;
 ENTITY_FACTORY(test_damage_log, CDamageLog)
+
+namespace items_test {
+
+void TakeAwayBeamWeapons(CBasePlayer& player) {
+  for (std::string_view name : {"weapon_short", "weapon_expand"}) {
+    CBasePlayerItem* found = nullptr;
+    for (CBasePlayerItem* head : player.m_rgpPlayerItems) {
+      for (CBasePlayerItem* item = head; item; item = item->m_pNext) {
+        if (name == item->ClassName()) found = item;
+      }
+    }
+    if (!found) continue;
+    if (player.m_pActiveItem == found) {
+      found->Holster();
+      player.m_pActiveItem = nullptr;
+    }
+    player.RemovePlayerItem(found);
+    found->Kill();
+  }
+}
+
+}  // namespace items_test

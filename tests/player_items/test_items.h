@@ -7,6 +7,7 @@
 
 #include "player/items/player_ammo.h"
 #include "player/items/player_item.h"
+#include "player/player.h"
 
 namespace items_test {
 
@@ -78,5 +79,9 @@ class CDamageLog : public CBaseEntity {
 
 // Registers the test weapons in the item-info table and the ammunition registry.
 void RegisterTestWeapons();
+
+// Takes the depot beam weapons that every player spawns with out of the player's hands, so that
+// a test of the framework sees its own weapons alone.
+void TakeAwayBeamWeapons(CBasePlayer& player);
 
 }  // namespace items_test
