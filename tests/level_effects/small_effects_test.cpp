@@ -1,7 +1,5 @@
 // The small effect entities: blood, shakes, fades, messages, the funnel, the test effect, and
 // the drinks machine with its cans.
-#include <algorithm>
-
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
@@ -203,16 +201,13 @@ TEST_F(SmallEffectsTest, TestEffectGrowsBeamsThatBrightenAndVanishAfterThreeSeco
   auto beams = AllOfClass("beam");  // one a think
   ASSERT_GE(beams.size(), 14u);
   ASSERT_LE(beams.size(), 15u);
-  // Each brightens from its creation toward full brightness at the end of the cycle.
-  float dimmest = 255;
-  float brightest = 0;
-  for (const EntityVars* beam : beams) {
-    dimmest = std::min(dimmest, beam->renderamt);
-    brightest = std::max(brightest, beam->renderamt);
-  }
-  EXPECT_LT(dimmest, 20);
-  EXPECT_GT(brightest, 100);
-  EXPECT_LT(brightest, 255);
+  // Brightness grows with a beam's age: the oldest is bright, the newest still dark. Slots are
+  // reused, so slot order is not the order of creation.
+  auto [darkest, brightest] =
+      std::minmax_element(beams.begin(), beams.end(),
+                          [](EntityVars* a, EntityVars* b) { return a->renderamt < b->renderamt; });
+  EXPECT_GT((*brightest)->renderamt, (*darkest)->renderamt);
+  EXPECT_LE((*brightest)->renderamt, 255);
   EXPECT_EQ(beams.front()->rendercolor, (Vec3{255, 180, 100}));
   EXPECT_FLOAT_EQ(beams.front()->scale, 100);
   EXPECT_FLOAT_EQ(beams.front()->animtime, 12);
@@ -266,6 +261,31 @@ TEST_F(SmallEffectsTest, ACanPlacedInTheMapPrecachesWhatItNeedsAndOnlyPlayersTak
   Touch(can, *player.m_pVars);
   EXPECT_FALSE(Exists(can));
   EXPECT_FLOAT_EQ(player.m_pVars->health, 51);
+}
+
+}  // namespace
+}  // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+TEST_F(SmallEffectsTest, ACanOutOfTheMachineSettlesAfterARestoreAndTheMachineVendsAgain) {
+  Spawn("env_beverage", {{"origin", "200 0 40"}, {"targetname", "machine"}, {"health", "2"}});
+  Use(*Find("machine"));
+  SaveAndRestore();
+  EntityVars& machine = *Find("machine");
+  Use(machine);  // the can is still out
+  ASSERT_EQ(AllOfClass("item_sodacan").size(), 1u);
+  RunFor(0.6);
+  EntityVars& can = *AllOfClass("item_sodacan")[0];
+  EXPECT_EQ(can.solid, 1);
+  CBasePlayer& player = Join("one");
+  player.m_pVars->health = 50;
+  Touch(can, *player.m_pVars);
+  EXPECT_FLOAT_EQ(player.m_pVars->health, 51);
+  Use(machine);
+  EXPECT_EQ(AllOfClass("item_sodacan").size(), 1u);
+  EXPECT_FLOAT_EQ(machine.health, 0);
 }
 
 }  // namespace

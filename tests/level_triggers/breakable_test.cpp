@@ -83,11 +83,13 @@ TEST_F(BreakableTest, AnExplodingBreakableMakesAnExplosionOfItsMagnitude) {
       Cube(kCrateAt, 16));
   EXPECT_EQ(barrel.takedamage, 0);  // only by use
   Use(barrel);
-  EntityVars* explosion = FindClass("env_explosion");
-  ASSERT_NE(explosion, nullptr);
-  // Set off at once: a magnitude of 100 makes a fireball of scale 30.
-  EXPECT_EQ(FireballScales(), std::vector<int>{30});
-  EXPECT_NEAR(explosion->origin.x, kCrateAt.x, 1.5);
+  const std::vector<host::MessageRecord> explosions = Explosions();
+  ASSERT_EQ(explosions.size(), 1u);
+  // The fireball's scale byte follows the effect code and the sprite: (100 - 50) x 3 / 5.
+  ASSERT_GE(explosions[0].Integers().size(), 3u);
+  EXPECT_EQ(explosions[0].Integers()[2], 30);
+  ASSERT_TRUE(explosions[0].origin.has_value());
+  EXPECT_NEAR(explosions[0].origin->x, kCrateAt.x, 1.5);
 }
 
 TEST_F(BreakableTest, KeysOfMaterialsAndDirectedShards) {

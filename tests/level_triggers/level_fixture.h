@@ -30,9 +30,12 @@ inline std::vector<UseRecord>& Uses() {
   return uses;
 }
 
-// Records its uses by its targetname.
+// Records its uses by its targetname, and keeps an "iMagnitude" key in impulse.
 class CUseRecorder : public CPointEntity {
  public:
+  void KeyValue(KeyValueRecord& key) override {
+    if (!TakeKey(key, "iMagnitude", m_pVars->impulse)) key.handled = 0;
+  }
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE type, float value) override {
     Uses().push_back(UseRecord{::Text(m_pVars->targetname),
                                activator ? activator->EntityIndex() : -1, type, value,
@@ -52,6 +55,19 @@ class LevelFixture : public player_test::PlayerFixture {
     };
   }
 
+  // The temporary-effect messages of explosions, in order.
+  std::vector<host::MessageRecord> Explosions() {
+    constexpr int kTempEntity = 23;
+    constexpr int kTeExplosion = 3;
+    std::vector<host::MessageRecord> found;
+    for (const host::MessageRecord& message : MessagesOfType(kTempEntity)) {
+      if (!message.Integers().empty() && message.Integers()[0] == kTeExplosion) {
+        found.push_back(message);
+      }
+    }
+    return found;
+  }
+
   // Moves the entity there and runs the touches of the triggers it then overlaps.
   void MoveTo(EntityVars& vars, Vec3 position) {
     vars.origin = position;
@@ -59,16 +75,6 @@ class LevelFixture : public player_test::PlayerFixture {
   }
   EntityVars& Target(const std::string& name) {
     return Spawn("test_target", {{"targetname", name}});
-  }
-  // The fireballs of explosions sent to the clients, each as its scale.
-  std::vector<int> FireballScales() {
-    constexpr int kTeExplosion = 3;
-    std::vector<int> scales;
-    for (const host::MessageRecord& message : MessagesOfType(23)) {
-      const std::vector<int> bytes = message.Integers();
-      if (!bytes.empty() && bytes[0] == kTeExplosion) scales.push_back(bytes.at(2));
-    }
-    return scales;
   }
   // The uses that the named target had, in order.
   static std::vector<UseRecord> UsesOf(const std::string& name) {

@@ -122,7 +122,7 @@ TEST_F(TankTest, AMortarTankMakesOneExplosionPerFiring) {
          {"persistence", "1"}},
         Cube({0, 0, 36}, 8));
   RunFor(3.0);
-  const size_t explosions = FireballScales().size();
+  const size_t explosions = Explosions().size();
   EXPECT_GT(explosions, 0u);
   // Thinking ten times a second, it fires at most once per think however many shots were due.
   EXPECT_LE(explosions, 30u);

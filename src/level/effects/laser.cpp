@@ -6,7 +6,6 @@
 #include "entity/factory.h"
 #include "entity/sprite.h"
 #include "entity/util.h"
-#include "level/brushes/effect_links.h"
 #include "level/effects/beam_damage.h"
 
 namespace {
@@ -118,19 +117,6 @@ void CLaser::StrikeThink() {
   UTIL_TraceLine(m_pVars->origin, m_firePosition, kTraceHitMonsters, nullptr, &trace);
   FireAtPoint(trace);
   m_pVars->nextthink = g_globals->time + kAimInterval;
-}
-
-// Laser tanks find their laser by its class name, "env_laser".
-void TurnLaserOn(CBaseEntity* laser) {
-  if (laser) static_cast<CLaser*>(laser)->TurnOn();
-}
-
-void TurnLaserOff(CBaseEntity* laser) {
-  if (laser) static_cast<CLaser*>(laser)->TurnOff();
-}
-
-void FireLaserAtPoint(CBaseEntity* laser, TraceResult& trace) {
-  if (laser) static_cast<CLaser*>(laser)->FireAtPoint(trace);
 }
 
 ENTITY_FACTORY(env_laser, CLaser)
