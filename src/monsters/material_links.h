@@ -1,4 +1,4 @@
-// The calls from gibs and gib shooters into the breakables' material sounds.
+// The call from gibs into the breakables' material sounds.
 #pragma once
 
 class CBaseEntity;
@@ -7,5 +7,3 @@ constexpr int kMaterialNone = 9;
 
 // Plays the debris sound of a material on the entity at the volume.
 void PlayMaterialDebrisSound(CBaseEntity* entity, int material, float volume);
-// Precaches every debris sound of a material.
-void PrecacheMaterialSounds(int material);

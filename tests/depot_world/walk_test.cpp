@@ -77,43 +77,68 @@ class WalkTest : public ::testing::Test {
   return ::testing::AssertionSuccess();
 }
 
+// The lines that the walk printed after the text, up to the next HUD text.
+std::string After(const std::string& out, const std::string& text) {
+  std::size_t start = out.find(text);
+  if (start == std::string::npos) return "";
+  start += text.size();
+  std::size_t end = out.find("hud 23:", start);
+  return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Whether the listing holds each of the entity lines, in any order.
+::testing::AssertionResult Lists(const std::string& listing,
+                                 const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (listing.find(line + "\n") == std::string::npos) {
+      return ::testing::AssertionFailure() << "not listed: " << line << "\n" << listing;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(WalkTest, TheSampleWalkExpandsTheTreeDownToARevisionsContents) {
   std::string out = Walk();
-  EXPECT_TRUE(InOrder(
-      out, {
-               "hud 23: Expanding root node...\n",
-               "object_depot                              (0 0 0)\n",
-               "object_depot                              (0 -100 0)\n",
-               "object_depot                              (0 -200 0)\n",
-               "object_info                               (0 0 100)\n",
-               "hud 23: Expanding depot depot...\n",
-               "object_depot                              (0 0 100)\n",
-               "object_dir                                (-70 0 0)\n",
-               "object_dir                                (-140 0 0)\n",
-               "object_info                               (0 0 200)\n",
-               "hud 23: Expanding directory //depot/main...\n",
-               "object_file                               (0 -60 0)\n",
-               "object_info                               (0 0 300)\n",
-               "hud 23: Expanding directory //depot/main/levels...\n",
-               "hud 23: Displaying history of //depot/main/levels/dam.map...\n",
-               "hud 23: // the dam level\nlift_speed 40\n",
-               "hud 23: //depot/release/levels/dam.map\n"
-               "... #1 change 3 branch on 2026/01/08 by ben@yard (text) 'Start the release bran\n",
-           }));
-  // The history's listing, in slot order: the revisions may take slots that the weapons'
-  // precache freed at the map's start, before those of the file and the information object.
-  const std::size_t history = out.find("hud 23: Displaying history of //depot/main/levels/dam.map");
-  const std::size_t contents = out.find("hud 23: // the dam level", history);
-  ASSERT_NE(history, std::string::npos);
-  ASSERT_NE(contents, std::string::npos);
-  const std::string listing = out.substr(history, contents - history);
-  for (const char* line : {"object_rev                                (-90 0 0)\n",
-                           "object_file                               (0 0 100)\n",
-                           "object_info                               (0 0 500)\n",
-                           "object_rev                                (-105 -20 5)\n",
-                           "object_rev                                (-30 -20 5)\n"}) {
-    EXPECT_NE(listing.find(line), std::string::npos) << line;
-  }
+  EXPECT_TRUE(
+      InOrder(out, {"hud 23: Expanding root node...\n", "hud 23: Expanding depot depot...\n",
+                    "hud 23: Expanding directory //depot/main...\n",
+                    "hud 23: Expanding directory //depot/main/levels...\n",
+                    "hud 23: Displaying history of //depot/main/levels/dam.map...\n",
+                    "hud 23: // the dam level\nlift_speed 40\n",
+                    "hud 23: //depot/release/levels/dam.map\n"
+                    "... #1 change 3 branch on 2026/01/08 by ben@yard (text) 'Start the "
+                    "release bran\n"}));
+  EXPECT_TRUE(Lists(After(out, "Expanding root node...\n"),
+                    {"object_depot                              (0 0 0)",
+                     "object_depot                              (0 -100 0)",
+                     "object_depot                              (0 -200 0)",
+                     "object_info                               (0 0 100)"}));
+  EXPECT_TRUE(Lists(After(out, "Expanding depot depot...\n"),
+                    {"object_depot                              (0 0 100)",
+                     "object_dir                                (-70 0 0)",
+                     "object_dir                                (-140 0 0)",
+                     "object_info                               (0 0 200)"}));
+  EXPECT_TRUE(Lists(After(out, "Expanding directory //depot/main...\n"),
+                    {"object_dir                                (0 0 100)",
+                     "object_dir                                (-70 0 0)",
+                     "object_dir                                (-140 0 0)",
+                     "object_file                               (0 -60 0)",
+                     "object_info                               (0 0 300)"}));
+  EXPECT_TRUE(Lists(After(out, "Expanding directory //depot/main/levels...\n"),
+                    {"object_file                               (0 -60 0)",
+                     "object_file                               (0 -120 0)",
+                     "object_info                               (0 0 400)"}));
+  EXPECT_TRUE(Lists(After(out, "Displaying history of //depot/main/levels/dam.map...\n"),
+                    {"object_file                               (0 0 100)",
+                     "object_info                               (0 0 500)",
+                     "object_rev                                (-90 0 0)",
+                     "object_rev                                (-75 0 0)",
+                     "object_rev                                (-45 0 0)",
+                     "object_rev                                (-15 0 0)",
+                     "object_rev                                (-105 -20 5)",
+                     "object_rev                                (-75 -20 5)",
+                     "object_rev                                (-60 -20 5)",
+                     "object_rev                                (-30 -20 5)"}));
   // "info" runs at the start and every 30 s of the walk.
   EXPECT_EQ(server_.Commands(),
             (std::vector<std::string>{"info", "depots", "dirs //depot/*", "files //depot/*",

@@ -152,8 +152,9 @@ TEST_F(AmbientSoundTest, ASetUseBendsThePitchOfAPlayingSound) {
   for (const Case& c : cases) {
     ClearRecords();
     UseAs(fan, USE_TYPE_SET, c.value);
-    ASSERT_EQ(AmbientSounds(kFan).size(), 1u);
-    const host::SoundRecord sound = AmbientSounds(kFan)[0];  // a copy: the list is a temporary
+    const auto sounds = AmbientSounds(kFan);
+    ASSERT_EQ(sounds.size(), 1u);
+    const host::SoundRecord& sound = sounds[0];
     EXPECT_EQ(sound.pitch, c.pitch) << c.value;
     EXPECT_EQ(sound.flags, 128);
     EXPECT_FLOAT_EQ(sound.volume, 0);

@@ -1,6 +1,6 @@
 // Explosions: the fireball and smoke payloads, the lift off the floor, blast damage, spark
 // showers, repeatable explosions and the one-call helper.
-#include "level/effects/explosion.h"
+#include "level/brushes/effect_links.h"
 #include "player/items/player_item.h"
 #include "tests/level_effects/effects_fixture.h"
 

@@ -265,3 +265,28 @@ TEST_F(SmallEffectsTest, ACanPlacedInTheMapPrecachesWhatItNeedsAndOnlyPlayersTak
 
 }  // namespace
 }  // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+TEST_F(SmallEffectsTest, ACanOutOfTheMachineSettlesAfterARestoreAndTheMachineVendsAgain) {
+  Spawn("env_beverage", {{"origin", "200 0 40"}, {"targetname", "machine"}, {"health", "2"}});
+  Use(*Find("machine"));
+  SaveAndRestore();
+  EntityVars& machine = *Find("machine");
+  Use(machine);  // the can is still out
+  ASSERT_EQ(AllOfClass("item_sodacan").size(), 1u);
+  RunFor(0.6);
+  EntityVars& can = *AllOfClass("item_sodacan")[0];
+  EXPECT_EQ(can.solid, 1);
+  CBasePlayer& player = Join("one");
+  player.m_pVars->health = 50;
+  Touch(can, *player.m_pVars);
+  EXPECT_FLOAT_EQ(player.m_pVars->health, 51);
+  Use(machine);
+  EXPECT_EQ(AllOfClass("item_sodacan").size(), 1u);
+  EXPECT_FLOAT_EQ(machine.health, 0);
+}
+
+}  // namespace
+}  // namespace effects_test

@@ -25,7 +25,9 @@ constexpr float kDangerDuration = 0.3f;
 constexpr int kLaunchPitchLow = 95;
 constexpr int kLaunchPitchHigh = 124;
 constexpr float kShellDamage = 200;
-constexpr float kSkyHeight = 1024;  // of the beam and of the explosion's trace
+constexpr float kSkyHeight = 1024;
+constexpr int kSpareEntitySlots =
+    100;  // left to the rest of the level by a barrage  // of the beam and of the explosion's trace
 constexpr const char* kLaunchSound = "weapons/mortar.wav";
 constexpr const char* kBeamSprite = "sprites/lgtning.spr";
 
@@ -99,12 +101,14 @@ void CFuncMortarField::FieldUse(CBaseEntity* activator, CBaseEntity*, USE_TYPE, 
   float delay = kFirstShellDelay;
   EntitySlot* owner = activator ? activator->Slot() : nullptr;
   for (int i = 0; i < m_iCount; ++i) {
+    // A count beyond what the engine holds would take its last entities.
+    if (g_engine.EntityCount() >= g_globals->max_entities - kSpareEntitySlots) break;
     const Vec3 spot = aim + Vec3{g_engine.RandomFloat(-m_flSpread, m_flSpread),
                                  g_engine.RandomFloat(-m_flSpread, m_flSpread), 0};
     TraceResult trace;
     UTIL_TraceLine(spot, spot - Vec3{0, 0, kDropDistance}, kTraceIgnoreMonsters, Slot(), &trace);
     CBaseEntity* shell = Create("monster_mortar", trace.end_pos, Vec3{}, owner);
-    if (!shell) break;  // the engine has no more entities to give
+    if (!shell) break;
     shell->m_pVars->nextthink = g_globals->time + delay;
     delay += g_engine.RandomFloat(kShellIntervalLow, kShellIntervalHigh);
     if (i == 0) InsertSound(bits_SOUND_DANGER, trace.end_pos, kDangerVolume, kDangerDuration);

@@ -229,10 +229,8 @@ bool CFuncTank::StartControl(CBasePlayer* player) {
   if (m_iszMaster && !UTIL_MasterAllows(m_iszMaster, player)) return false;
   g_engine.ConsoleMessage(kConsoleNotice, "using TANK!\n");
   m_pController = player;
-  if (player->m_pActiveItem) {
-    player->m_pActiveItem->Holster(0);
-    player->m_pVars->weaponmodel = StringHandle{};
-  }
+  if (player->m_pActiveItem) player->m_pActiveItem->Holster(0);
+  player->m_pVars->weaponmodel = StringHandle{};
   player->m_iHideHUD |= kHideHudWeapons;
   m_vecControllerUsePos = player->m_pVars->origin;
   m_pVars->nextthink = m_pVars->ltime + kAutoThink;

@@ -1,6 +1,6 @@
 // "env_explosion", the explosion a map maker places or a breakable or tank makes, and
 // "spark_shower", the bouncing sparks that fly out of it.
-#include "level/effects/explosion.h"
+#include "level/brushes/effect_links.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -121,14 +121,14 @@ void CEnvExplosion::Smoke() {
   if (!HasSpawnFlag(SF_ENVEXPLOSION_REPEATABLE)) UTIL_MarkForRemoval(this);
 }
 
-void CreateExplosion(Vec3 centre, Vec3 angles, EntitySlot* owner, int magnitude, bool do_damage) {
+void CreateExplosion(Vec3 centre, Vec3 angles, EntitySlot* owner, int magnitude, bool damage) {
   CBaseEntity* explosion = CBaseEntity::Create("env_explosion", centre, angles, owner);
   if (!explosion) return;
   char text[16];
   std::snprintf(text, sizeof text, "%3d", magnitude);
   KeyValueRecord key{"env_explosion", "iMagnitude", text, 0};
   explosion->KeyValue(key);
-  if (!do_damage) explosion->m_pVars->spawnflags |= SF_ENVEXPLOSION_NODAMAGE;
+  if (!damage) explosion->m_pVars->spawnflags |= SF_ENVEXPLOSION_NODAMAGE;
   explosion->Spawn();
   explosion->Use(nullptr, nullptr, USE_TYPE_TOGGLE, 0);
 }

@@ -5,8 +5,8 @@
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
 #include "entity/util.h"
+#include "level/brushes/material_sounds.h"
 #include "monsters/gib.h"
-#include "monsters/material_links.h"
 
 namespace {
 
@@ -153,8 +153,7 @@ void CDebrisShooter::KeyValue(KeyValueRecord& key) {
   if (TakeKey(key, "shootmodel", m_pVars->model)) return;
   if (TakeKey(key, "shootsounds", sounds)) {
     constexpr int kChoices = int(sizeof kShootSoundMaterials / sizeof kShootSoundMaterials[0]);
-    m_iGibMaterial =
-        sounds >= 0 && sounds < kChoices ? kShootSoundMaterials[sounds] : kMaterialNone;
+    m_iGibMaterial = sounds >= 0 && sounds < kChoices ? kShootSoundMaterials[sounds] : matNone;
     return;
   }
   CGibShooter::KeyValue(key);

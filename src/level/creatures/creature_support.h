@@ -1,0 +1,25 @@
+// Small things that several creatures share: sample tables picked at random, the muzzle flash,
+// the armoured hit group and the flags of creatures that take part in fights.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/engine.h"
+
+namespace creatures {
+
+constexpr int kEffectMuzzleFlash = 0x2;
+constexpr int kHitGroupArmour = 10;  // a helmet or a turret's plating
+
+// A random sample of the table, by the engine's random numbers.
+template <std::size_t N>
+const char* AnyOf(const char* const (&samples)[N]) {
+  return samples[g_engine.RandomInt(0, int(N) - 1)];
+}
+
+template <std::size_t N>
+void PrecacheAll(const char* const (&samples)[N]) {
+  for (const char* sample : samples) g_engine.PrecacheSound(sample);
+}
+
+}  // namespace creatures
