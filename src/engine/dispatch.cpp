@@ -41,7 +41,7 @@ void EntityVarsKeyValue(EntityVars* vars, KeyValueRecord* key) {
       case FIELD_FLOAT:
       case FIELD_TIME: {
         // flags is a bit set in a float field: the number is stored as float bits, as saved.
-        float value = float(std::strtod(key->value, nullptr));
+        float value = UTIL_ParseFloat(key->value);
         std::memcpy(at, &value, sizeof(value));
         break;
       }

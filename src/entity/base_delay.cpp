@@ -32,7 +32,8 @@ void CBaseDelay::UseTargets(CBaseEntity* activator, USE_TYPE use_type, float val
     return;
   }
 
-  if (m_iszKillTarget) {
+  // An empty kill target names nothing (searched for, it would find every unnamed entity).
+  if (m_iszKillTarget && *Text(m_iszKillTarget)) {
     const char* kill = Text(m_iszKillTarget);
     g_engine.ConsoleMessage(kConsoleDeveloper, "KillTarget: %s\n", kill);
     EntitySlot* slot = nullptr;

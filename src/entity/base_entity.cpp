@@ -15,6 +15,8 @@ namespace {
 constexpr float kWorldLimit = 4096;
 constexpr float kSpeedLimit = 2000;
 constexpr float kMaxPush = 1000;
+constexpr int kMaxFiringDepth = 64;  // targets firing targets, nested
+constexpr int kMaxChainUses = 4096;  // entities used by one firing and all it sets off
 
 }  // namespace
 
@@ -192,13 +194,34 @@ void CBaseEntity::UseTargets(CBaseEntity* activator, USE_TYPE use_type, float va
 }
 
 void CBaseEntity::RemovalCleanup() {
+  BeforeRemoval();
   if (m_pVars->flags & kFlagOnGraphLinks) ForgetGraphLinksTo(this);
   if (m_pVars->globalname) g_globalEntityStates.SetState(m_pVars->globalname, GLOBALSTATE_DEAD);
 }
 
 void FireNamedTargets(const char* target, CBaseEntity* activator, CBaseEntity* caller,
                       USE_TYPE use_type, float value) {
-  if (!target) return;
+  // An empty name names nothing: searched for, it would find every entity without a name.
+  if (!target || !*target) return;
+  // Targets that fire one another in a ring (or an entity that targets itself) would recurse
+  // until the stack ran out, or, firing several targets each time, for ever; a firing and all
+  // that it sets off in turn is cut at a depth and a count that no sane chain reaches.
+  static int depth = 0;
+  static int uses_left = 0;
+  static bool reported = false;
+  if (depth == 0) {
+    uses_left = kMaxChainUses;
+    reported = false;
+  }
+  if (depth >= kMaxFiringDepth || uses_left <= 0) {
+    if (!reported) {
+      g_engine.ConsoleMessage(kConsoleNotice, "Targets of %s fire one another in a ring; stopped\n",
+                              target);
+    }
+    reported = true;
+    return;
+  }
+  ++depth;
   g_engine.ConsoleMessage(kConsoleDeveloper, "Firing: (%s)\n", target);
   EntitySlot* slot = nullptr;
   while ((slot = g_engine.FindEntityByField(slot, "targetname", target)) != nullptr &&
@@ -207,13 +230,15 @@ void FireNamedTargets(const char* target, CBaseEntity* activator, CBaseEntity* c
     if (!entity || (entity->m_pVars->flags & kFlagKillMe)) continue;
     g_engine.ConsoleMessage(kConsoleDeveloper, "Found: %s, firing (%s)\n", entity->ClassName(),
                             target);
+    if (uses_left-- <= 0) break;
     entity->Use(activator, caller, use_type, value);
   }
+  --depth;
 }
 
 bool CBaseEntity::TakeKey(KeyValueRecord& key, const char* name, float& member) {
   if (std::strcmp(key.key, name) != 0) return false;
-  member = float(std::atof(key.value));
+  member = UTIL_ParseFloat(key.value);
   key.handled = 1;
   return true;
 }

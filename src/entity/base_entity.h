@@ -141,6 +141,9 @@ class CBaseEntity {
   virtual int LightLevel() { return g_engine.EntityLightLevel(Slot()); }
   virtual int IsPointVisible(Vec3 position);
   virtual int IsEntityVisible(CBaseEntity* entity);
+  // Lets go of whatever holds this entity by a bare pointer (a carried item's player), just
+  // before the entity is removed.
+  virtual void BeforeRemoval() {}
 
   // Shared behaviours, exported for save data.
   void SUB_Remove();

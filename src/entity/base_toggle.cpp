@@ -1,5 +1,7 @@
 #include "entity/base_toggle.h"
 
+#include <cmath>
+
 #include "entity/util.h"
 
 void CBaseToggle::KeyValue(KeyValueRecord& key) {
@@ -18,6 +20,11 @@ void CBaseToggle::LinearMove(Vec3 destination, float speed) {
   }
   Vec3 delta = destination - m_pVars->origin;
   float travel_time = delta.Length() / speed;
+  if (!std::isfinite(travel_time)) {
+    // A move that cannot be timed (no speed at all) arrives at once.
+    LinearMoveDone();
+    return;
+  }
   m_pVars->nextthink = m_pVars->ltime + travel_time;
   SetThink<&CBaseToggle::LinearMoveDone>();
   m_pVars->velocity = delta / travel_time;
@@ -38,6 +45,11 @@ void CBaseToggle::AngularMove(Vec3 destination, float speed) {
   }
   Vec3 delta = destination - m_pVars->angles;
   float travel_time = delta.Length() / speed;
+  if (!std::isfinite(travel_time)) {
+    // A move that cannot be timed (no speed at all) arrives at once.
+    AngularMoveDone();
+    return;
+  }
   m_pVars->nextthink = m_pVars->ltime + travel_time;
   SetThink<&CBaseToggle::AngularMoveDone>();
   m_pVars->avelocity = delta / travel_time;

@@ -22,9 +22,10 @@ SuitVoice ChooseSuitVoice() {
 }
 
 // The sample as the engine plays it: a sentence name becomes "!" and its number. False for an
-// unknown sentence.
+// unknown sentence and for an empty name (a map's sound key left blank), which names no sound.
 bool EngineSample(const char*& sample, char (&converted)[kSentenceSampleSize], bool report) {
-  if (!sample || sample[0] != '!') return true;
+  if (!sample || !*sample) return false;
+  if (sample[0] != '!') return true;
   if (SentenceIndex(sample, converted) < 0) {
     if (report) {
       g_engine.ConsoleMessage(kConsoleDeveloper, "Unable to find %s in sentences.txt\n", sample);

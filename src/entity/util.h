@@ -185,7 +185,12 @@ void UTIL_PrecacheOther(const char* class_name);
 int UTIL_MasterAllows(StringHandle master, CBaseEntity* activator);
 // Outside team play everyone is on one team.
 bool UTIL_SameTeam(const char* team_a, const char* team_b);
-// Up to three numbers separated by single blanks; an empty field and missing ones read as 0.
+// A number of a map key. Text that is not a finite number (NaN, an infinity) reads as 0, and a
+// number beyond a billion either way is cut to a billion, so that no key can put a NaN or an
+// infinity into the game.
+float UTIL_ParseFloat(const char* text);
+// Up to three numbers separated by single blanks, each read as UTIL_ParseFloat reads it; an
+// empty field and missing ones read as 0.
 void UTIL_ParseVector(Vec3& out, const char* text);
 // The same for up to out.size() integers.
 void UTIL_ParseInts(std::span<int> out, const char* text);

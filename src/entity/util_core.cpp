@@ -1,4 +1,6 @@
 // Placement, removal, masters, teams, trace groups and key parsing of the UTIL_ family.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +10,10 @@
 #include "entity/util.h"
 
 namespace {
+
+// No key means more than this; a bigger number is cut to it, so that the squares and products
+// of keys (lengths, speed times direction) stay within a float.
+constexpr double kMaxKeyNumber = 1e9;
 
 // The group mask last given to the engine, and its operation.
 int g_traceGroupMask = 0;
@@ -67,10 +73,16 @@ void ForEachBlankField(const char* text, std::size_t count, Take take) {
 
 }  // namespace
 
+float UTIL_ParseFloat(const char* text) {
+  double value = std::strtod(text, nullptr);
+  if (!std::isfinite(value)) return 0;
+  return float(std::clamp(value, -kMaxKeyNumber, kMaxKeyNumber));
+}
+
 void UTIL_ParseVector(Vec3& out, const char* text) {
   out = Vec3{};
   ForEachBlankField(
-      text, 3, [&](std::size_t i, const char* field) { out[int(i)] = float(std::atof(field)); });
+      text, 3, [&](std::size_t i, const char* field) { out[int(i)] = UTIL_ParseFloat(field); });
 }
 
 void UTIL_ParseInts(std::span<int> out, const char* text) {

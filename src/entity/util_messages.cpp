@@ -1,6 +1,8 @@
 // Messages to clients: screen text, HUD and chat text, shakes and fades.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "entity/base_entity.h"
 #include "entity/temp_entity.h"
@@ -10,7 +12,8 @@
 namespace {
 
 constexpr int kFlagOnGround = 0x200;
-constexpr int kScreenTextFxEffect = 2;  // the effect that also sends its fx time
+constexpr std::size_t kUserMessageLimit = 192;  // bytes of one message that the engine carries
+constexpr int kScreenTextFxEffect = 2;          // the effect that also sends its fx time
 
 // The client slot of an entity that can receive messages, else null.
 EntitySlot* ClientSlot(CBaseEntity* entity) {
@@ -18,12 +21,26 @@ EntitySlot* ClientSlot(CBaseEntity* entity) {
   return entity->Slot();
 }
 
+// Writes the texts, each with its terminator, after header bytes already written, cutting them
+// at their ends (first come, first served) so that the whole message fits what the engine carries.
+void WriteTextsWithin(std::size_t header_bytes, std::initializer_list<const char*> texts) {
+  std::size_t terminators = 0;
+  for (const char* text : texts) terminators += text ? 1 : 0;
+  std::size_t room = kUserMessageLimit - header_bytes - terminators;
+  for (const char* text : texts) {
+    if (!text) continue;
+    std::size_t length = std::min(std::strlen(text), room);
+    room -= length;
+    char cut[kUserMessageLimit];
+    std::memcpy(cut, text, length);
+    cut[length] = 0;
+    g_engine.WriteString(cut);
+  }
+}
+
 void WriteTextArguments(const char* text, const char* arg1, const char* arg2, const char* arg3,
                         const char* arg4) {
-  g_engine.WriteString(text);
-  for (const char* arg : {arg1, arg2, arg3, arg4}) {
-    if (arg) g_engine.WriteString(arg);
-  }
+  WriteTextsWithin(1, {text ? text : "", arg1, arg2, arg3, arg4});
 }
 
 template <typename Send>
@@ -86,7 +103,7 @@ void UTIL_SendHudText(const char* text, CBaseEntity* entity) {
   EntitySlot* client = ClientSlot(entity);
   if (!client) return;
   g_engine.MessageBegin(kMsgOne, UserMessageId("HudText"), nullptr, client);
-  g_engine.WriteString(text);
+  WriteTextsWithin(0, {text ? text : ""});
   g_engine.MessageEnd();
 }
 
@@ -117,14 +134,14 @@ void UTIL_SendSayText(const char* text, CBaseEntity* entity) {
   if (!client) return;
   g_engine.MessageBegin(kMsgOne, UserMessageId("SayText"), nullptr, client);
   g_engine.WriteByte(entity->EntityIndex());
-  g_engine.WriteString(text);
+  WriteTextsWithin(1, {text ? text : ""});
   g_engine.MessageEnd();
 }
 
 void UTIL_SendSayTextAll(const char* text, CBaseEntity* sender) {
   g_engine.MessageBegin(kMsgAll, UserMessageId("SayText"), nullptr, nullptr);
   g_engine.WriteByte(sender ? sender->EntityIndex() : 0);
-  g_engine.WriteString(text);
+  WriteTextsWithin(1, {text ? text : ""});
   g_engine.MessageEnd();
 }
 

@@ -77,10 +77,10 @@ class CWorldEntity : public CBaseEntity {
     } else if (std::strcmp(name, "sounds") == 0) {
       g_globals->cd_track = std::atoi(value);
     } else if (std::strcmp(name, "WaveHeight") == 0) {
-      m_pVars->scale = float(std::atof(value)) * kWaveHeightScale;
+      m_pVars->scale = UTIL_ParseFloat(value) * kWaveHeightScale;
       g_engine.SetCvarFloat("sv_wateramp", m_pVars->scale);
     } else if (std::strcmp(name, "MaxRange") == 0) {
-      m_pVars->speed = float(std::atof(value));
+      m_pVars->speed = UTIL_ParseFloat(value);
     } else if (std::strcmp(name, "chaptertitle") == 0) {
       m_pVars->netname = AllocString(value);
     } else if (std::strcmp(name, "startdark") == 0) {

@@ -1,5 +1,6 @@
 #include "monsters/scripted.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +31,7 @@ bool TakeExactKey(KeyValueRecord& key, const char* name, int& member) {
 
 bool TakeExactKey(KeyValueRecord& key, const char* name, float& member) {
   if (std::strcmp(key.key, name) != 0) return false;
-  member = float(std::atof(key.value));
+  member = UTIL_ParseFloat(key.value);
   key.handled = 1;
   return true;
 }
@@ -478,7 +479,7 @@ void CScriptedSentence::KeyValue(KeyValueRecord& key) {
     return;
   }
   if (std::strcmp(key.key, "volume") == 0) {
-    m_flVolume = float(std::atof(key.value)) * 0.1f;
+    m_flVolume = std::clamp(UTIL_ParseFloat(key.value) * 0.1f, 0.0f, 1.0f);
     key.handled = 1;
     return;
   }

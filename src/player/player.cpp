@@ -57,6 +57,13 @@ void CBasePlayer::SetSizeForStance() {
 }
 
 void CBasePlayer::Spawn() {
+  // Players live in the clients' slots, where the engine puts them; one that a map places
+  // elsewhere has no client behind it and is refused.
+  const int index = EntityIndex();
+  if (index < 1 || index > g_globals->max_clients) {
+    UTIL_MarkForRemoval(this);
+    return;
+  }
   EntityVars& v = *m_pVars;
   const float now = g_globals->time;
   v.classname = LiteralHandle("player");

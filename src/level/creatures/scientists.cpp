@@ -591,6 +591,8 @@ enum SittingPose : int { kLookLeft = 0, kLookRight, kScared, kSitIdleA, kSitIdle
 }  // namespace
 
 void CSittingScientist::Precache() {
+  // It is hurt like any scientist and cries out the same.
+  creatures::PrecacheAll(kPainSounds);
   m_baseSequence = SequenceByName("sitlookleft");
   InitScientistTalk();
 }

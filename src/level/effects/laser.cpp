@@ -1,5 +1,6 @@
 #include "level/effects/laser.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,7 +64,7 @@ void CLaser::KeyValue(KeyValueRecord& key) {
   }
   int number = 0;
   if (std::strcmp(key.key, "width") == 0) {
-    SetWidth(float(int(std::atof(key.value))));
+    SetWidth(std::trunc(UTIL_ParseFloat(key.value)));
     key.handled = 1;
   } else if (TakeKey(key, "NoiseAmplitude", number)) {
     SetNoise(number);

@@ -1,5 +1,6 @@
 // Effects on the players' screens that a map triggers: "env_shake" shakes them, "env_fade" fades
 // them, "env_message" shows a HUD title with a sound.
+#include <algorithm>
 #include <cstdlib>
 
 #include "entity/factory.h"
@@ -95,7 +96,7 @@ void CEnvMessage::KeyValue(KeyValueRecord& key) {
     return;
   }
   if (TakeKey(key, "messagevolume", volume)) {
-    v.scale = volume * 0.1f;
+    v.scale = std::clamp(volume * 0.1f, 0.0f, 1.0f);  // the engine plays nothing outside 0 to 1
     return;
   }
   key.handled = 0;

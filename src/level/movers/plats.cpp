@@ -1,6 +1,8 @@
 #include "level/movers/plats.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "entity/factory.h"
 #include "entity/sound.h"
@@ -37,8 +39,11 @@ class CPlatTrigger : public CBaseEntity {
 
 void CBasePlatTrain::KeyValue(KeyValueRecord& key) {
   if (TakeKey(key, "lip", m_flLip) || TakeKey(key, "wait", m_flWait) ||
-      TakeKey(key, "height", m_flHeight) || TakeKey(key, "rotation", m_vecFinalAngle.x) ||
-      TakeKey(key, "volume", m_volume)) {
+      TakeKey(key, "height", m_flHeight) || TakeKey(key, "rotation", m_vecFinalAngle.x)) {
+    return;
+  }
+  if (TakeKey(key, "volume", m_volume)) {
+    m_volume = std::clamp(m_volume, 0.0f, 1.0f);  // the engine plays nothing outside 0 to 1
     return;
   }
   float value = 0;
@@ -178,6 +183,8 @@ void CPlatTrigger::SpawnInside(CFuncPlat* plat) {
   Vec3 mins{p.mins.x + kFieldInset, p.mins.y + kFieldInset,
             p.maxs.z + kFieldAbove - (travel + kFieldAbove)};
   Vec3 maxs{p.maxs.x - kFieldInset, p.maxs.y - kFieldInset, p.maxs.z + kFieldAbove};
+  // A negative height puts the top stop below the bottom one; the field still spans the travel.
+  if (mins.z > maxs.z) std::swap(mins.z, maxs.z);
   if (p.size.x <= kNarrowSide) {
     mins.x = (p.mins.x + p.maxs.x) / 2;
     maxs.x = mins.x + 1;

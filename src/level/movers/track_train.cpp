@@ -1,5 +1,6 @@
 #include "level/movers/track_train.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,7 @@ void CFuncTrackTrain::KeyValue(KeyValueRecord& key) {
   }
   int volume = 0;
   if (TakeKey(key, "volume", volume)) {
-    m_flVolume = float(volume) * kVolumeScale;
+    m_flVolume = std::clamp(float(volume) * kVolumeScale, 0.0f, 1.0f);
     return;
   }
   key.handled = 0;

@@ -58,7 +58,7 @@ void CMultiManager::KeyValue(KeyValueRecord& key) {
   }
   char name[kTargetNameBuffer];
   UTIL_StripHashSuffix(key.key, name);
-  float delay = float(std::atof(key.value));
+  float delay = UTIL_ParseFloat(key.value);
   if (!std::isfinite(delay)) delay = 0;
   m_iTargetName[m_cTargets] = AllocString(name);
   m_flTargetDelay[m_cTargets] = delay;

@@ -59,6 +59,8 @@ class CCounterTrigger : public CBaseTrigger {
   void Spawn() override {
     m_flWait = -1;
     if (m_cTriggersLeft == 0) m_cTriggersLeft = kDefaultCount;
+    // Its last count fires it as a volume fires, with the volume's sound.
+    if (m_pVars->noise) g_engine.PrecacheSound(Text(m_pVars->noise));
     SetUse<&CBaseTrigger::CounterUse>();
   }
 };

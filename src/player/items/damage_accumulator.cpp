@@ -1,6 +1,7 @@
 #include "player/items/damage_accumulator.h"
 
 #include "entity/base_entity.h"
+#include "entity/entity_handle.h"
 #include "entity/util.h"
 #include "player/player_flags.h"
 
@@ -9,9 +10,10 @@ namespace {
 constexpr int kBulletTypeMelee = 5;   // crowbar swings and crossbow bolts
 constexpr int kWorldBulletHoles = 5;  // decals 0..4
 
-// One attack's collected damage; reset by each attack before its hits.
+// One attack's collected damage; reset by each attack before its hits. The victim is a handle:
+// a hit may kill and remove it before the damage is applied, or before the next attack resets.
 struct PendingDamage {
-  CBaseEntity* victim = nullptr;
+  EntityHandle victim;
   float amount = 0;
   int bits = 0;
 };
@@ -25,14 +27,15 @@ void ResetPendingDamage() { g_pending = PendingDamage{}; }
 void SetPendingDamageType(int damage_bits) { g_pending.bits = damage_bits; }
 
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker) {
-  if (!g_pending.victim) return;
-  g_pending.victim->TakeDamage(inflictor, attacker, g_pending.amount, g_pending.bits);
+  CBaseEntity* victim = g_pending.victim.Get();
+  if (!victim) return;
+  victim->TakeDamage(inflictor, attacker, g_pending.amount, g_pending.bits);
 }
 
 void AddPendingDamage(EntityVars* inflictor, CBaseEntity* victim, float amount, int damage_bits) {
   if (!victim) return;
   g_pending.bits |= damage_bits;
-  if (victim != g_pending.victim) {
+  if (!(g_pending.victim == victim)) {
     ApplyPendingDamage(inflictor, inflictor);
     g_pending.victim = victim;
     g_pending.amount = 0;

@@ -94,9 +94,9 @@ class CGameText : public CRuleEntity {
     if (std::strcmp(key.key, "channel") == 0) {
       parms.channel = std::atoi(key.value);
     } else if (std::strcmp(key.key, "x") == 0) {
-      parms.x = float(std::atof(key.value));
+      parms.x = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "y") == 0) {
-      parms.y = float(std::atof(key.value));
+      parms.y = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "effect") == 0) {
       parms.effect = std::atoi(key.value);
     } else if (std::strcmp(key.key, "color") == 0) {
@@ -104,13 +104,13 @@ class CGameText : public CRuleEntity {
     } else if (std::strcmp(key.key, "color2") == 0) {
       ParseColour(key.value, parms.r2, parms.g2, parms.b2, parms.a2);
     } else if (std::strcmp(key.key, "fadein") == 0) {
-      parms.fadeinTime = float(std::atof(key.value));
+      parms.fadeinTime = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "fadeout") == 0) {
-      parms.fadeoutTime = float(std::atof(key.value));
+      parms.fadeoutTime = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "holdtime") == 0) {
-      parms.holdTime = float(std::atof(key.value));
+      parms.holdTime = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "fxtime") == 0) {
-      parms.fxTime = float(std::atof(key.value));
+      parms.fxTime = UTIL_ParseFloat(key.value);
     } else {
       CRuleEntity::KeyValue(key);
       return;

@@ -106,8 +106,9 @@ void CBasePlayerItem::FallThink() {
   m_pVars->nextthink = g_globals->time + kFallCheckInterval;
   if (!(m_pVars->flags & kFlagOnGround)) return;
 
+  // The owner that dropped or threw the item may be gone since (a dead monster, a box removed).
   EntitySlot* owner = m_pVars->owner;
-  if (owner && g_engine.OffsetOfEntity(owner) != 0) {
+  if (owner && !owner->free && g_engine.OffsetOfEntity(owner) != 0) {
     int pitch = 95 + g_engine.RandomInt(0, 29);
     EmitEntitySound(this, CHAN_VOICE, "items/weapondrop1.wav", 1.0f, ATTN_NORM, 0, pitch);
   }
@@ -145,6 +146,14 @@ void CBasePlayerItem::DefaultTouch(CBaseEntity* other) {
     EmitEntitySound(other, CHAN_ITEM, "items/gunpickup2.wav", 1.0f, ATTN_NORM, 0, 100);
   }
   UseTargets(other, USE_TYPE_TOGGLE, 0);
+}
+
+void CBasePlayerItem::BeforeRemoval() {
+  // Only while the item still follows that very player: a dropped item may name a player that
+  // has since left.
+  EntitySlot* owner = m_pVars->owner;
+  if (!m_pPlayer || !owner || owner->private_data != static_cast<CBaseEntity*>(m_pPlayer)) return;
+  m_pPlayer->RemovePlayerItem(this);
 }
 
 void CBasePlayerItem::DestroyItem() {

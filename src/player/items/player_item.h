@@ -24,6 +24,8 @@ class CBasePlayerItem : public CBaseAnimating {
  public:
   void SetAbsBox() override;
   CBaseEntity* Respawn() override;
+  // A carried item that a map removes (a kill target naming it) leaves its player's lists first.
+  void BeforeRemoval() override;
 
   // Takes the item into the player's hands; 0 when it refuses.
   virtual int GiveToPlayer(CBasePlayer* player);
