@@ -1,9 +1,9 @@
 #include "tests/system/module_exports.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -157,7 +157,15 @@ std::vector<std::string> ExportedFunctions(const std::string& path, std::string&
     error = "cannot open " + path;
     return {};
   }
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read: the file is tens of megabytes with its debugging sections.
+  in.seekg(0, std::ios::end);
+  Bytes bytes(std::size_t(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0, std::ios::beg);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in) {
+    error = "cannot read " + path;
+    return {};
+  }
   Reader file(bytes);
   std::vector<std::string> names;
   bool read = false;

@@ -56,7 +56,7 @@ void CBubbling::Spawn() {
   v.renderamt = 0;
   v.rendermode = kRenderTransTexture;
   // The clients read the current from the render colour.
-  const int speed = std::abs(int(v.speed));
+  const int speed = int(std::fmin(std::fabs(v.speed), 1e9f));  // a map's speed may be past any int
   v.rendercolor = Vec3{float(speed >> 8), float(speed & 255), v.speed < 0 ? 1.0f : 0.0f};
   if (!HasSpawnFlag(SF_BUBBLES_STARTOFF)) {
     SetThink<&CBubbling::FizzThink>();

@@ -61,7 +61,8 @@ void CEnvExplosion::Spawn() {
   m_pVars->effects = kEffectNoDraw;
   m_pVars->movetype = MOVETYPE_NONE;
   // Sixty percent of what the magnitude has above 50, in whole numbers.
-  m_spriteScale = std::max(kSmallestSpriteScale, (m_iMagnitude - 50) * 3 / 5);
+  m_spriteScale = int(std::max<long long>(kSmallestSpriteScale,
+                                          (static_cast<long long>(m_iMagnitude) - 50) * 3 / 5));
 }
 
 void CEnvExplosion::Use(CBaseEntity* /*activator*/, CBaseEntity* /*caller*/, USE_TYPE /*use_type*/,

@@ -127,8 +127,9 @@ void CGibShooter::ShootThink() {
     }
   }
 
-  // A count that starts at 0 or less still ends the volley.
-  if (--m_iGibs <= 0) {
+  // A count that starts at 0 or less still ends the volley (and stays at 0, not below).
+  m_iGibs = m_iGibs > 0 ? m_iGibs - 1 : 0;
+  if (m_iGibs <= 0) {
     if (HasSpawnFlag(SF_GIBSHOOTER_REPEATABLE)) {
       m_iGibs = m_iGibCapacity;
       ClearThink();

@@ -235,7 +235,8 @@ void CFuncRotating::SpinUp() {
   const Vec3 full = v.movedir * v.speed;
   bool reached = true;
   for (int i = 0; i < 3; ++i) {
-    if (std::abs(int(v.avelocity[i])) < std::abs(int(full[i]))) reached = false;
+    // Whole degrees per second, compared as floats: a map's speed may be past any int.
+    if (std::fabs(std::trunc(v.avelocity[i])) < std::fabs(std::trunc(full[i]))) reached = false;
   }
   if (reached) {
     v.avelocity = full;
