@@ -235,6 +235,9 @@ TEST_F(LightTest, TheEnvironmentLightPublishesTheSkyColour) {
   // Missing channels are 0, and so are negative ones.
   EXPECT_EQ(Sky("255 255"), "427 427 0");
   EXPECT_EQ(Sky("-50"), "0 0 0");
+  // A product beyond the integers is kept at the largest colour, not wrapped.
+  const std::string largest = Sky("2147483647");
+  EXPECT_EQ(Sky("2000000000 0 0 2000000000"), largest.substr(0, largest.find(' ')) + " 0 0");
 }
 
 TEST_F(LightTest, TheEnvironmentLightPublishesTheSunDirectionAndGoesWithoutAName) {

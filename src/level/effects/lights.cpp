@@ -3,6 +3,7 @@
 // environment light also publishes the sky colour and the sun's direction for the clients.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +18,17 @@ constexpr int kFirstSwitchableStyle = 32;
 const char* const kDark = "a";
 const char* const kDefaultPattern = "m";
 
+// A colour channel at an intensity out of 255, truncated; a map's numbers are not bounded, so the
+// product is formed wide and the result kept in range.
+int Scaled(int colour, int intensity) {
+  const std::int64_t scaled = std::int64_t{colour} * intensity / 255;
+  return int(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
+
 // The sky colour that the clients are given for a colour value of the map.
 int SkyColour(int value) {
   const double v = std::max(value, 0);
-  return int(std::pow(v / 114.0, 0.6) * 264);
+  return int(std::min(std::pow(v / 114.0, 0.6) * 264, double(INT32_MAX)));
 }
 
 }  // namespace
@@ -90,9 +98,9 @@ void CEnvLight::KeyValue(KeyValueRecord& key) {
   if (count == 1) {
     g = b = r;
   } else if (count == 4) {
-    r = r * intensity / 255;
-    g = g * intensity / 255;
-    b = b * intensity / 255;
+    r = Scaled(r, intensity);
+    g = Scaled(g, intensity);
+    b = Scaled(b, intensity);
   }
   key.handled = 1;
   char text[16];
