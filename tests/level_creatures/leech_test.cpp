@@ -59,11 +59,13 @@ TEST_F(LeechTest, SwimsToAPlayerInItsWaterAndBites) {
 
 TEST_F(LeechTest, IgnoresAPlayerOutOfTheWater) {
   EntityVars& player = AddPlayer({400, 0, 36}, 180);
-  CBaseMonster& leech = Leech({0, 0, 25});
+  // Stranded beside the player, it sees it, but a dry player is no prey.
+  CBaseMonster& leech = Leech({450, 100, 10}, 180);
   RunFor(12);
   EXPECT_EQ(player.waterlevel, 0);
   EXPECT_FALSE(leech.m_hEnemy);
   EXPECT_EQ(leech.m_MonsterState, MONSTERSTATE_IDLE);
+  EXPECT_EQ(leech.m_Activity, ACT_TWITCH);
   EXPECT_EQ(player.health, 100);
 }
 
