@@ -49,6 +49,17 @@ TEST_F(DepotTreeTest, TheRootExpandsIntoARowOfDepotsAndRisesAboveThem) {
   EXPECT_EQ(ServerCommands(), Strings{});
 }
 
+TEST_F(DepotTreeTest, ARootWithoutAModelShowsNothingButWorks) {
+  EntityVars& bare = Spawn("object_info", {{"origin", "0 600 0"}});
+  RunFor(1);
+  EXPECT_EQ(bare.modelindex, 0);
+  EXPECT_EQ(bare.sequence, 0);
+  Shoot(BeamKind::kExpand, bare);
+  Settle();
+  EXPECT_EQ(At(bare), "(0 600 100)");
+  EXPECT_EQ(Objects("object_depot").size(), 3u);
+}
+
 TEST_F(DepotTreeTest, ADirectoryUnderADepotStacksThePathIntoAColumn) {
   ExpandToMain();
   EXPECT_EQ(At(Root()), "(0 0 300)");
