@@ -198,9 +198,10 @@ TEST_F(PlayTest, ASaveInMidWalkLoadsWithTheRootAloneWhereItStood) {
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(roots[0]->origin, Vec3{});
   EXPECT_EQ(depot_parts::Count(), 1);
-  // The walk goes on from the root.
+  // The walk goes on from the root, which has no missed runs of "info" to catch up on.
   Server().ClearLog();
   RunFor(1);
+  EXPECT_EQ(ServerCommands(), Strings{});
   Player().m_flNextDepotTouch = 0;
   Shoot(BeamKind::kExpand, *roots[0]);
   Settle();
