@@ -174,6 +174,18 @@ TEST_F(ScientistTest, ASittingScientistStaysPutLooksAtThePlayerAndAnswers) {
   (void)player;
 }
 
+TEST_F(ScientistTest, ASittingScientistAloneInAMapCriesOutWhenHurt) {
+  EntityVars& player = AddPlayer({100, 0, 36}, 180);
+  // A chair-bound scientist takes no damage unless the map says so.
+  EntityVars& sitting = SpawnAt("monster_sitting_scientist", {0, 0, 0}, 0, {{"takedamage", "1"}});
+  RunFor(1);
+  ClearRecords();
+  Hurt(sitting, player, 1, DMG_CLUB);
+  bool cried = false;
+  for (int i = 1; i <= 5; ++i) cried |= Played("scientist/sci_pain" + std::to_string(i) + ".wav");
+  EXPECT_TRUE(cried);
+}
+
 TEST_F(ScientistTest, ACorpseLiesInItsPoseOrSaysThePoseIsBad) {
   EXPECT_EQ(Spawn("monster_scientist_dead", {{"pose", "5"}}).sequence, kDeadTable2);
   EXPECT_FALSE(ConsoleHas("Dead scientist with bad pose\n"));
