@@ -141,6 +141,11 @@ TEST_F(ScientistTest, HeadsChooseSkinAndVoice) {
     EXPECT_GE(random.body, 0);
     EXPECT_LE(random.body, 3);
     EXPECT_EQ(random.skin, random.body == 2 ? 1 : 0);
+    constexpr int kPitchOfHead[] = {105, 100, 95};
+    int base = kPitchOfHead[random.body % 3];
+    int pitch = Talker(random).VoicePitch();
+    EXPECT_GE(pitch, base) << "the voice follows the head drawn at spawn";
+    EXPECT_LE(pitch, base + 3);
   }
 }
 

@@ -42,7 +42,8 @@ const Kind kMini{
     "monster_miniturret", {"weapons/hks1.wav", "weapons/hks2.wav", "weapons/hks3.wav"}, 16, 40};
 const Kind kSentry{
     "monster_sentry", {"weapons/hks1.wav", "weapons/hks2.wav", "weapons/hks3.wav"}, 64, 40};
-const Kind kKinds[] = {kTurret, kMini, kSentry};
+// The sentry first: in a map of its own it still has the sounds of its shots.
+const Kind kKinds[] = {kSentry, kTurret, kMini};
 
 bool IsSentry(const Kind& kind) { return std::string(kind.class_name) == kSentry.class_name; }
 
@@ -322,6 +323,11 @@ TEST_F(TurretTest, EachTurretDiesInSmokeAndSparksFiresItsTargetsAndFallsQuiet) {
     EXPECT_TRUE(Played("turret/tu_die.wav") || Played("turret/tu_die2.wav") ||
                 Played("turret/tu_die3.wav"));
     EXPECT_GT(TempEffects(kTeSmoke), 0);
+    for (const host::MessageRecord& message : MessagesOfType(kMsgTempEntity)) {
+      if (message.Integers().front() == kTeSmoke) {
+        EXPECT_EQ(message.destination, 0) << "smoke goes to every client";
+      }
+    }
     EXPECT_GT(TempEffects(kTeSparks), 0);
     if (sentry) {
       EXPECT_EQ(turret.solid, 0) << "a dead sentry is not solid";
@@ -337,6 +343,22 @@ TEST_F(TurretTest, EachTurretDiesInSmokeAndSparksFiresItsTargetsAndFallsQuiet) {
     UTIL_MarkForRemoval(&EntityOf(lamp));
     Remove(turret);
   }
+}
+
+TEST_F(TurretTest, ATurretWhoseEyeIsGoneStillSearchesAndDies) {
+  EntityVars& attacker = Target({0, -2000, 36});
+  EntityVars& turret = SpawnTurret(kTurret, {0, 0, 0});
+  EntityVars* eye = FindClass("env_sprite");
+  ASSERT_NE(eye, nullptr);
+  UTIL_MarkForRemoval(&EntityOf(*eye));
+  Use(turret);
+  ASSERT_TRUE(RunUntilThink(turret, "CBaseTurret::SearchThink", 2));
+  RunFor(2);
+  EXPECT_TRUE(Played("turret/tu_ping.wav"));
+  Hurt(turret, attacker, 100, DMG_BULLET);
+  RunFor(8);
+  EXPECT_EQ(ThinkName(turret), "");
+  EXPECT_EQ(FindClass("env_sprite"), nullptr);
 }
 
 TEST_F(TurretTest, ABadlyHurtTurretGoesBerserkAndWrecksItself) {
