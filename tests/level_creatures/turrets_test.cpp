@@ -42,8 +42,7 @@ const Kind kMini{
     "monster_miniturret", {"weapons/hks1.wav", "weapons/hks2.wav", "weapons/hks3.wav"}, 16, 40};
 const Kind kSentry{
     "monster_sentry", {"weapons/hks1.wav", "weapons/hks2.wav", "weapons/hks3.wav"}, 64, 40};
-// The sentry first: in a map of its own it still has the sounds of its shots.
-const Kind kKinds[] = {kSentry, kTurret, kMini};
+const Kind kKinds[] = {kTurret, kMini, kSentry};
 
 bool IsSentry(const Kind& kind) { return std::string(kind.class_name) == kSentry.class_name; }
 

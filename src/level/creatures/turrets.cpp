@@ -768,8 +768,6 @@ constexpr float kSentrySmokeDrop = 32;
 void CSentry::Precache() {
   CBaseTurret::Precache();
   g_engine.PrecacheModel("models/sentry.mdl");
-  // Its shots use the mini turret's sounds; a map may hold a sentry alone.
-  PrecacheAll(kSmallGunSounds);
 }
 
 void CSentry::Spawn() {
