@@ -592,6 +592,8 @@ enum SittingPose : int { kLookLeft = 0, kLookRight, kScared, kSitIdleA, kSitIdle
 
 void CSittingScientist::Precache() {
   m_baseSequence = SequenceByName("sitlookleft");
+  // It voices its pain like any scientist, also in a map with no standing one.
+  creatures::PrecacheAll(kPainSounds);
   InitScientistTalk();
 }
 
