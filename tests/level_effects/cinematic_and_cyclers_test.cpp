@@ -103,6 +103,20 @@ TEST_F(CinematicTest, CinematicBloodGushesTwentyOneTimesAndGoes) {
   EXPECT_EQ(TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size(), 21u);
 }
 
+TEST_F(CinematicTest, CinematicBloodGoesOnCountingAfterARestore) {
+  EntityVars& blood = Spawn("cine_blood", {{"origin", "0 0 40"}, {"targetname", "gush"}});
+  Use(blood);
+  RunFor(1.05);
+  const std::size_t before = TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size();
+  EXPECT_GE(before, 10u);
+  EXPECT_LE(before, 12u);
+  SaveAndRestore();
+  ClearRecords();
+  RunFor(1.5);
+  EXPECT_EQ(before + TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size(), 21u);
+  EXPECT_EQ(Find("gush"), nullptr);
+}
+
 TEST_F(CinematicTest, AModelCyclerPlacedOnASequenceStartsPaused) {
   EntityVars& paused = Spawn("cycler", {{"model", "models/show.mdl"}, {"sequence", "1"}});
   EXPECT_STREQ(Text(paused.classname), "cycler");
