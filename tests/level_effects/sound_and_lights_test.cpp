@@ -72,13 +72,13 @@ TEST_F(EnvSoundTest, ABlockedLineDoesNotClaimThePlayerAndTheClaimGoesOnAfterARes
   Room("64 200 36", "400", "4");
   Room("64 -100 36", "400", "6");
   RunFor(2);
-  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{player.EntityIndex(), 6}}));
+  const int index = player.EntityIndex();
+  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{index, 6}}));
   SaveAndRestore();
-  EntityVars* room = FindClass("env_sound");
-  ASSERT_NE(room, nullptr);
   ClearRecords();
   RunFor(2);
-  EXPECT_GT(FindClass("env_sound")->nextthink, 0);
+  // The player's acoustics are not saved: the one in reach claims the player again.
+  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{index, 6}}));
 }
 
 class SpeakerTest : public EffectsFixture {
@@ -244,6 +244,12 @@ TEST_F(LightTest, TheEnvironmentLightPublishesTheSunDirectionAndGoesWithoutAName
   EXPECT_EQ(TrySpawn("light_environment", {{"angles", "0 90 0"}}), nullptr);
   EXPECT_NEAR(Cvar("sv_skyvec_y"), 1, 1e-6);
   EXPECT_NEAR(Cvar("sv_skyvec_z"), 0, 1e-6);
+  // The "pitch" key is the pitch angle, and it is turned over: a light pitched at -30 looks 30
+  // degrees down.
+  EXPECT_EQ(TrySpawn("light_environment", {{"angles", "0 0 0"}, {"pitch", "-30"}}), nullptr);
+  EXPECT_NEAR(Cvar("sv_skyvec_x"), 0.866025, 1e-6);
+  EXPECT_NEAR(Cvar("sv_skyvec_y"), 0, 1e-6);
+  EXPECT_NEAR(Cvar("sv_skyvec_z"), -0.5, 1e-6);
 }
 
 }  // namespace
