@@ -175,6 +175,17 @@ TEST_F(GraphBuildTest, ANodeWithNothingInSightIsShownAndNoGraphIsMade) {
   EXPECT_TRUE(CallsHave("ParticleEffect"));
 }
 
+TEST_F(GraphBuildTest, ANodeFarBeyondTheMapIsReportedAsFarAsWholeNumbersGoAndTheBuildEnds) {
+  Node({0, 0, 16});
+  Node({100, 0, 16});
+  TrySpawn("info_node", {{"origin", "0 888888888888888888888888200 16"}});
+  Build();
+  EXPECT_NE(Report().find("Node#            2\nLocation         0,2147483647,  16\n"),
+            std::string::npos);
+  EXPECT_TRUE(g_nodeGraph.IsReady());
+  EXPECT_TRUE(ConsoleHas("Done.\n", kConsoleNotice));
+}
+
 TEST_F(GraphBuildTest, TheSavedGraphIsReadAtTheNextStartAndGivesTheSameRoutes) {
   WriteGameFile("maps/test.bsp", "map");
   std::filesystem::last_write_time(

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "entity/base_entity.h"
 #include "entity/corpse_queue.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 #include "monsters/graph/graph_paths.h"
@@ -129,8 +130,8 @@ void GraphBuilder::ReportNodes() {
     node.first_link = 0;
     std::fill(std::begin(node.route_offset), std::end(node.route_offset), 0);
     m_report.Print("Node#         %4d\n", n);
-    m_report.Print("Location      %4d,%4d,%4d\n", int(node.origin.x), int(node.origin.y),
-                   int(node.origin.z));
+    m_report.Print("Location      %4d,%4d,%4d\n", SaturatingInt(node.origin.x),
+                   SaturatingInt(node.origin.y), SaturatingInt(node.origin.z));
     m_report.Print("HintType:     %4d\n", node.hint_type);
     m_report.Print("HintActivity: %4d\n", node.hint_activity);
     m_report.Print("HintYaw:      %4f\n", double(node.hint_yaw));
