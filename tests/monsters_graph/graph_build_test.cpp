@@ -186,6 +186,16 @@ TEST_F(GraphBuildTest, ANodeFarBeyondTheMapIsReportedAsFarAsWholeNumbersGoAndThe
   EXPECT_TRUE(ConsoleHas("Done.\n", kConsoleNotice));
 }
 
+TEST_F(GraphBuildTest, ALinkLongerThanTheWorldIsFlownAndNeverWalked) {
+  AddFloor(0, 1e30f);
+  Node({0, 0, 16});
+  Node({20000, 0, 16});
+  Build();
+  ASSERT_TRUE(g_nodeGraph.IsReady());
+  ASSERT_EQ(g_nodeGraph.LinkCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(g_nodeGraph.Link(i).hulls, kLinkFlyHull);
+}
+
 TEST_F(GraphBuildTest, TheSavedGraphIsReadAtTheNextStartAndGivesTheSameRoutes) {
   WriteGameFile("maps/test.bsp", "map");
   std::filesystem::last_write_time(

@@ -28,6 +28,8 @@ constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagSwim = 0x2;
 constexpr int kHullTraceLarge = 2;
 constexpr float kWalkStep = 16;
+constexpr float kLongestWalk =
+    11586;                           // across the world (-4096 to 4096 each way), corner to corner
 constexpr float kArrivalSlack = 64;  // a walk must end this near the destination
 constexpr float kFlyTestRaise = 32;
 constexpr float kInlineDot = 0.998f;
@@ -244,9 +246,11 @@ bool GraphBuilder::Walk(const GraphNode& from, const GraphNode& to, const HullTe
   Vec3 toward = to.origin - from.origin;
   float yaw = g_engine.VectorToYaw(&toward);
   float distance = toward.Length2D();
-  bool walked = true;
+  // No walk inside the world is longer; a longer one, from a node outside it, would not end
+  // once the steps stop adding to the distance covered.
+  bool walked = distance <= kLongestWalk;
   float covered = 0;
-  for (; covered < distance; covered += kWalkStep) {
+  for (; walked && covered < distance; covered += kWalkStep) {
     float step = kWalkStep;
     if (covered + step >= distance - 1) step = distance - covered - 1;
     if (!g_engine.WalkMove(hull, yaw, step, mode)) {
