@@ -218,11 +218,18 @@ TEST_F(LightTest, ANamedSwitchableLightSwitchesBetweenItsPatternAndDarkness) {
   EXPECT_EQ(StyleCalls(40).back(), "abcz");
 }
 
-TEST_F(LightTest, UnnamedLightsGoAndNamedOnesBelowTheSwitchableStylesDoNothing) {
+TEST_F(LightTest, UnnamedLightsGoAndNamedOnesOutsideTheSwitchableStylesDoNothing) {
   EXPECT_EQ(TrySpawn("light", {{"style", "40"}}), nullptr);
   EntityVars& fixed = Spawn("light", {{"targetname", "fixed"}, {"style", "20"}});
   Use(fixed);
   EXPECT_TRUE(StyleCalls(20).empty());
+  // The engine has styles 0 to 63 only: a light of a larger number never reaches it.
+  for (int style : {64, 99}) {
+    EntityVars& beyond =
+        Spawn("light", {{"targetname", "beyond"}, {"style", std::to_string(style)}});
+    Use(beyond);
+    EXPECT_TRUE(StyleCalls(style).empty()) << style;
+  }
 }
 
 TEST_F(LightTest, TheEnvironmentLightPublishesTheSkyColour) {

@@ -1,6 +1,7 @@
 // Lights that switch at run time: a named light with a light style of 32 or more switches that
-// style between its pattern and darkness. Unnamed lights are compiled into the map and go. The
-// environment light also publishes the sky colour and the sun's direction for the clients.
+// style between its pattern and darkness; a style beyond the engine's last is left alone. Unnamed
+// lights are compiled into the map and go. The environment light also publishes the sky colour and
+// the sun's direction for the clients.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int SF_LIGHT_START_OFF = 0x1;  // at run time: the light is off
 constexpr int kFirstSwitchableStyle = 32;
+constexpr int kLightStyleCount = 64;  // the engine's styles are 0 to 63
 const char* const kDark = "a";
 const char* const kDefaultPattern = "m";
 
@@ -43,6 +45,10 @@ class CLight : public CPointEntity {
   StringHandle m_iszPattern;
 
  private:
+  // A map may hold any number; the engine has no style beyond its last.
+  bool Switchable() const {
+    return m_iStyle >= kFirstSwitchableStyle && m_iStyle < kLightStyleCount;
+  }
   const char* Pattern() const { return *Text(m_iszPattern) ? Text(m_iszPattern) : kDefaultPattern; }
 
   SAVE_TABLE(CLight, CPointEntity, FIELD(m_iStyle), FIELD(m_iszPattern));
@@ -59,14 +65,14 @@ void CLight::Spawn() {
     g_engine.RemoveEntity(Slot());
     return;
   }
-  if (m_iStyle >= kFirstSwitchableStyle) {
+  if (Switchable()) {
     g_engine.LightStyle(m_iStyle, HasSpawnFlag(SF_LIGHT_START_OFF) ? kDark : Pattern());
   }
 }
 
 void CLight::Use(CBaseEntity* /*activator*/, CBaseEntity* /*caller*/, USE_TYPE use_type,
                  float /*value*/) {
-  if (m_iStyle < kFirstSwitchableStyle) return;
+  if (!Switchable()) return;
   const bool on = !HasSpawnFlag(SF_LIGHT_START_OFF);
   if (!UseChangesState(use_type, on)) return;
   if (on) {
