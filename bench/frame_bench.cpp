@@ -138,6 +138,10 @@ class BusyMap {
     for (double t = 0; t < kSettleSeconds; t += kFrameSeconds) Frame();
   }
 
+  ~BusyMap() { ModuleClock::Uninstall(); }
+  BusyMap(const BusyMap&) = delete;
+  BusyMap& operator=(const BusyMap&) = delete;
+
   bool Ok() const { return ok_; }
   int SlotsInUse() { return int(host_->UsedSlots().size()); }
 
@@ -285,20 +289,23 @@ void RunBusyFrames(benchmark::State& state, int players, int entities) {
   state.counters["slots_in_use"] = map.SlotsInUse();
 }
 
+// The small map's frames are short: more of them, for as many samples of the module.
 const bool kRegistered = [] {
   using namespace bench_names;
-  benchmark::RegisterBenchmark(kFrameFew, RunBusyFrames, 1, kFewEntities)
-      ->UseManualTime()
-      ->Iterations(kTimedFrames)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kFrameMany, RunBusyFrames, 1, kManyEntities)
-      ->UseManualTime()
-      ->Iterations(kTimedFrames)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark(kBusyFrame, RunBusyFrames, kBusyPlayers, kManyEntities)
-      ->UseManualTime()
-      ->Iterations(kTimedFrames)
-      ->Unit(benchmark::kMicrosecond);
+  struct Side {
+    const char* name;
+    int players;
+    int entities;
+    int frames;
+  };
+  for (const Side& side : {Side{kFrameFew, 1, kFewEntities, kTimedFrames * 10},
+                           Side{kFrameMany, 1, kManyEntities, kTimedFrames},
+                           Side{kBusyFrame, kBusyPlayers, kManyEntities, kTimedFrames}}) {
+    benchmark::RegisterBenchmark(side.name, RunBusyFrames, side.players, side.entities)
+        ->UseManualTime()
+        ->Iterations(side.frames)
+        ->Unit(benchmark::kMicrosecond);
+  }
   return true;
 }();
 
