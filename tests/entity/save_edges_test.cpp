@@ -1,5 +1,6 @@
 // Field sets at the edges of the save data: a set that is not there, the end of the data, the
-// largest record, and engine field tables that describe nothing.
+// largest record, a full token table, long entity arrays, bad field types, and engine field
+// tables that describe nothing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -109,6 +110,68 @@ TEST_F(SetEdgeTest, RecordsOfUpTo65535BytesAreWrittenAndLongerOnesLeftOut) {
     EXPECT_EQ(restored.value, 7);
     EXPECT_EQ(std::string(Text(restored.text)), c.written ? text : std::string());
   }
+}
+
+TEST_F(SetEdgeTest, NamesShareTheirTokenAndAFullTableGivesToken0) {
+  Prepare(0);
+  CSaveRestoreBuffer buffer(&data_);
+  int token = buffer.TokenHash("m_flWait");
+  EXPECT_EQ(buffer.TokenHash("m_flWait"), token);
+  int used = 0;
+  for (const char* name : tokens_) used += name != nullptr;
+  EXPECT_EQ(used, 3);  // "A" and "value" from the set, and this name once
+
+  tokens_.assign(1, nullptr);
+  data_.token_count = 1;
+  EXPECT_EQ(buffer.TokenHash("first"), 0);
+  EXPECT_FALSE(ConsoleHas("COMPLETELY FULL"));
+  EXPECT_EQ(buffer.TokenHash("second"), 0);
+  EXPECT_TRUE(ConsoleHas("CSaveRestoreBuffer :: TokenHash() is COMPLETELY FULL!", 4));
+}
+
+TEST_F(SetEdgeTest, EntityArraysKeepTheirFirst64AndBadFieldTypesAreSkipped) {
+  constexpr int kSlots = 70;
+  struct Fields {
+    EntitySlot* slots[kSlots] = {};
+    int value = 7;
+  };
+  const FieldDescription fields[] = {
+      {FIELD_ENTITY_SLOT, "slots", int(offsetof(Fields, slots)), kSlots, 0},
+      {FIELD_TYPE_COUNT, "bad", int(offsetof(Fields, value)), 1, 0},
+      {FIELD_INTEGER, "value", int(offsetof(Fields, value)), 1, 0},
+  };
+  std::vector<EntitySlot> slots(kSlots);
+  std::vector<EntityTableEntry> table(kSlots);
+  Fields saved;
+  for (int i = 0; i < kSlots; ++i) {
+    table[std::size_t(i)].id = i;
+    table[std::size_t(i)].slot = &slots[std::size_t(i)];
+    saved.slots[i] = &slots[std::size_t(i)];
+  }
+  Prepare(0);
+  StartOver(int(kBufferSize));
+  data_.entities = table.data();
+  data_.entity_count = kSlots;
+
+  CSave(&data_).WriteFields("S", &saved, fields);
+  EXPECT_TRUE(ConsoleHas("Can't save more than 64 entities in an array!!!\n", 4));
+  EXPECT_TRUE(ConsoleHas("Bad field type\n", 4));
+  std::int32_t count = 0;
+  std::memcpy(&count, data_.base + 4, 4);
+  EXPECT_EQ(count, 2);
+  std::uint16_t size = 0;
+  std::memcpy(&size, data_.base + 8, 2);
+  EXPECT_EQ(size, 64 * 4);
+
+  StartOver(int(kBufferSize));
+  Fields restored;
+  restored.value = 0;
+  CSaveReader reader(&data_, false, false);
+  EXPECT_EQ(reader.ReadFields("S", &restored, fields), 1);
+  for (int i = 0; i < kSlots; ++i) {
+    EXPECT_EQ(restored.slots[i], i < 64 ? &slots[std::size_t(i)] : nullptr) << i;
+  }
+  EXPECT_EQ(restored.value, 7);
 }
 
 TEST_F(SetEdgeTest, AnEngineFieldTableWithANegativeCountDescribesNothing) {
