@@ -1,6 +1,6 @@
 // Field sets at the edges of the save data: a set that is not there, the end of the data, the
-// largest record, a full token table, long entity arrays, bad field types, and engine field
-// tables that describe nothing.
+// largest record, a full token table, long entity arrays, bad field types, times and global
+// mode, and engine field tables that describe nothing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -23,7 +23,7 @@ class SetEdgeTest : public HostFixture {
  protected:
   void Prepare(int extra_bytes) {
     bytes_.assign(kBufferSize, 0);
-    tokens_.assign(16, nullptr);
+    tokens_.assign(64, nullptr);
     data_.base = bytes_.data();
     StartOver(int(kBufferSize));
     data_.token_count = int(tokens_.size());
@@ -172,6 +172,43 @@ TEST_F(SetEdgeTest, EntityArraysKeepTheirFirst64AndBadFieldTypesAreSkipped) {
     EXPECT_EQ(restored.slots[i], i < 64 ? &slots[std::size_t(i)] : nullptr) << i;
   }
   EXPECT_EQ(restored.value, 7);
+}
+
+TEST_F(SetEdgeTest, TimesMoveToTheNewClockAndGlobalModeKeepsTheSharedVariables) {
+  Prepare(0);
+  StartOver(int(kBufferSize));
+  EntityVars saved;
+  saved.classname = AllocString("func_door");
+  saved.globalname = AllocString("gate");
+  saved.model = AllocString("*3");
+  saved.mins = Vec3{-1, -1, -1};
+  saved.maxs = Vec3{1, 1, 1};
+  saved.size = Vec3{2, 2, 2};
+  saved.target = AllocString("lamp");
+  saved.targetname = AllocString("gate_door");
+  saved.health = 5;
+  saved.nextthink = 12.5f;
+  data_.time = 10;
+  CSave(&data_).WriteEntityVars("ENTVARS", &saved);
+
+  StartOver(int(kBufferSize));
+  data_.time = 100;
+  EntityVars restored;
+  restored.globalname = AllocString("kept");
+  restored.targetname = AllocString("kept");
+  restored.mins = Vec3{4, 5, 6};
+  CSaveReader reader(&data_, true, false);
+  EXPECT_EQ(reader.ReadEntityVars("ENTVARS", &restored), 1);
+  EXPECT_FLOAT_EQ(restored.nextthink, 102.5f);
+  EXPECT_EQ(restored.health, 5);
+  EXPECT_STREQ(Text(restored.classname), "func_door");
+  EXPECT_STREQ(Text(restored.globalname), "kept");
+  EXPECT_STREQ(Text(restored.targetname), "kept");
+  EXPECT_FALSE(restored.model);
+  EXPECT_FALSE(restored.target);
+  EXPECT_EQ(restored.mins, (Vec3{4, 5, 6}));
+  EXPECT_EQ(restored.maxs, Vec3{});
+  EXPECT_EQ(restored.size, Vec3{});
 }
 
 TEST_F(SetEdgeTest, AnEngineFieldTableWithANegativeCountDescribesNothing) {
