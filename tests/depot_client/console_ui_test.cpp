@@ -37,6 +37,9 @@ constexpr int kBinary = 0;
 constexpr const char* kNullDevice = "/dev/null";
 #endif
 
+// The probe's path stays good when a test changes the working folder.
+std::string Probe() { return fs::absolute(WF_TOOL_PROBE).string(); }
+
 // Points a standard descriptor at a file for the life of the object.
 class Redirect {
  public:
@@ -109,7 +112,7 @@ TEST_F(ConsoleUiTest, WritesLinesWithTheirNestingPrefixes) {
 
 TEST_F(ConsoleUiTest, PromptsShowTheirTextAsItIsAndReportTheEndOfInput) {
   std::string input = dir_.File("input");
-  std::ofstream(input) << "first answer\n";
+  std::ofstream(input, std::ios::binary) << "first answer\n";
   TextBuffer reply;
   ErrorReport report;
   std::string out = Output([&] {
@@ -164,7 +167,7 @@ TEST_F(ConsoleUiTest, ShowsDifferencesWithTheBuiltInDiff) {
   auto b = File(dir_.File("b.txt"), FileType::kText, "one\n2\nthree\n");
   ErrorReport report;
   EXPECT_EQ(Output([&] { ui_.DiffFiles(*a, *b, false, "", report); }), "2c2\n< two\n---\n> 2\n");
-  SetEnv("QLPAGER", (WF_TOOL_PROBE " copy " + dir_.File("paged")).c_str());
+  SetEnv("QLPAGER", (Probe() + " copy " + dir_.File("paged")).c_str());
   Output([&] { ui_.DiffFiles(*a, *b, true, "u", report); });
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
   std::string paged = ReadFile(dir_.File("paged"));
@@ -176,7 +179,8 @@ void CountInterrupt(int) { ++interrupts; }
 
 TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
   std::string args = dir_.File("args");
-  SetEnv("QLDIFF", (WF_TOOL_PROBE " args " + args + " --first-word").c_str());
+  SetEnv("QLDIFF", (Probe() + " args " + args + " --first-word").c_str());
+  const std::string pager = Probe() + " cat";  // set once the folder has changed
 
 #ifdef _WIN32
   std::string odd = "it's odd (touch pwned) %PATH% ^& ;!.txt";  // no quote or bar in a name
@@ -193,7 +197,7 @@ TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
   std::signal(SIGINT, CountInterrupt);
   ErrorReport report;
   ui_.DiffFiles(*a, *dashed, false, "u 1", report);
-  SetEnv("QLPAGER", WF_TOOL_PROBE " cat");
+  SetEnv("QLPAGER", pager.c_str());
   Output([&] { ui_.DiffFiles(*a, *dashed, true, "", report); });
   fs::current_path(here);
 
