@@ -242,10 +242,9 @@ TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
   EXPECT_TRUE(report.IsEmpty());
 }
 
-#ifndef _WIN32
 TEST(NetStdioTest, TalksToACommandOverPipes) {
   ErrorReport report;
-  auto endpoint = NetEndPoint::Create("rsh:cat", report);
+  auto endpoint = NetEndPoint::Create("rsh:" WF_TOOL_PROBE " cat", report);
   auto transport = endpoint->Connect(report);
   ASSERT_TRUE(transport) << Formatted(report);
   EXPECT_EQ(transport->Send("echo me", 7, report), 7);
@@ -257,10 +256,9 @@ TEST(NetStdioTest, TalksToACommandOverPipes) {
     got += n;
   }
   EXPECT_EQ(std::string(back, 7), "echo me");
-  transport->Close();  // cat sees the end of its input and ends
+  transport->Close();  // the command sees the end of its input and ends
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
 }
-#endif
 
 }  // namespace
 }  // namespace depot
