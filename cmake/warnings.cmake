@@ -1,9 +1,11 @@
-# Compiler flags shared by every target of the project.
+# Compiler flags shared by every target of the project. -fno-lifetime-dse is GCC's own; clang,
+# which only the fuzz preset uses, has no such option.
 add_library(wf_flags INTERFACE)
 target_compile_features(wf_flags INTERFACE cxx_std_20)
 target_compile_options(wf_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wformat=2
-  -ffp-contract=off -fno-lifetime-dse -fvisibility=hidden -fvisibility-inlines-hidden)
+  -ffp-contract=off $<$<CXX_COMPILER_ID:GNU>:-fno-lifetime-dse> -fvisibility=hidden
+  -fvisibility-inlines-hidden)
 # GCC 12 reports overlapping copies inside std::string at -O3 that cannot happen.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(wf_flags INTERFACE -Wno-restrict)
@@ -14,6 +16,12 @@ endif()
 if(WRENFALL_SANITIZE)
   target_compile_options(wf_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
                          -fno-omit-frame-pointer)
+  target_link_options(wf_flags INTERFACE -fsanitize=address,undefined)
+endif()
+if(WRENFALL_FUZZ)
+  # Coverage for the fuzzer in every object; the fuzz programs link the fuzzer's own main.
+  target_compile_options(wf_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(wf_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(WIN32)

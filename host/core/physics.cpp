@@ -193,12 +193,33 @@ void Host::Fly(EntitySlot* slot) {
   bool gravity = type == kMoveToss || type == kMoveBounce ||
                  (stepping && !(vars.flags & (kFlagFly | kFlagSwim)));
 
+  // Water for anything that falls or flies, moving or not: water can rise around a resting one.
+  // The level counts the feet (1), the middle of the box (2) and the eyes (3) under water.
+  auto check_water = [&] {
+    auto wet = [](int contents) {
+      return contents <= kContentsWaterCode && contents != kContentsSolid;
+    };
+    Vec3 point{vars.origin.x + (vars.mins.x + vars.maxs.x) * 0.5f,
+               vars.origin.y + (vars.mins.y + vars.maxs.y) * 0.5f, vars.origin.z + vars.mins.z + 1};
+    int contents = PointContents(point);
+    vars.watertype = contents;
+    vars.waterlevel = 0;
+    if (!wet(contents)) return;
+    vars.waterlevel = 1;
+    point.z = vars.origin.z + (vars.mins.z + vars.maxs.z) * 0.5f;
+    if (!wet(PointContents(point))) return;
+    vars.waterlevel = 2;
+    point.z = vars.origin.z + vars.view_ofs.z;
+    if (wet(PointContents(point))) vars.waterlevel = 3;
+  };
+
   if (vars.flags & kFlagOnGround) {
     // Resting: stays so while its ground is still there and nothing moves it.
     EntitySlot* ground = vars.groundentity;
     if (ground && ground->free) vars.flags &= ~kFlagOnGround;
     if ((vars.flags & kFlagOnGround) && vars.velocity.IsZero() && vars.avelocity.IsZero()) {
       if (stepping) Link(slot, true);
+      if (!slot->free && slot->serial_number == serial) check_water();
       return;
     }
   }
@@ -216,6 +237,7 @@ void Host::Fly(EntitySlot* slot) {
   vars.angles += vars.avelocity * frame_time_;
   if (vars.velocity.IsZero()) {
     Link(slot, stepping);
+    if (!slot->free && slot->serial_number == serial) check_water();
     return;
   }
   if (!vars.velocity.IsZero() && vars.velocity.z != 0) vars.flags &= ~kFlagOnGround;
@@ -233,10 +255,7 @@ void Host::Fly(EntitySlot* slot) {
   Link(slot, true);
   if (slot->free || slot->serial_number != serial) return;
 
-  // Water for anything that falls or flies.
-  int contents = PointContents(vars.origin);
-  vars.watertype = contents;
-  vars.waterlevel = contents <= kContentsWaterCode && contents != kContentsSolid ? 1 : 0;
+  check_water();
 
   if (trace.fraction == 1 || !trace.hit_entity) return;
   EntitySlot* other = trace.hit_entity;

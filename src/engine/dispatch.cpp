@@ -235,17 +235,26 @@ void HandleSetAbsBox(EntitySlot* slot) {
   }
 }
 
+namespace {
+
+// The engine's own field table; a missing table or a negative count describes no fields.
+std::span<const FieldDescription> EngineFields(const FieldDescription* fields, int count) {
+  if (!fields || count <= 0) return {};
+  return {fields, std::size_t(count)};
+}
+
+}  // namespace
+
 void HandleSaveFields(SaveRestoreData* data, const char* name, void* base, FieldDescription* fields,
                       int count) {
   CSave save(data);
-  save.WriteFields(name, base, std::span<const FieldDescription>(fields, std::size_t(count)));
+  save.WriteFields(name, base, EngineFields(fields, count));
 }
 
 int HandleRestoreFields(SaveRestoreData* data, const char* name, void* base,
                         FieldDescription* fields, int count) {
   CSaveReader reader(data, false, true);
-  return reader.ReadFields(name, base,
-                           std::span<const FieldDescription>(fields, std::size_t(count)));
+  return reader.ReadFields(name, base, EngineFields(fields, count));
 }
 
 CBaseEntity* CBaseEntity::Create(const char* class_name, Vec3 origin, Vec3 angles,

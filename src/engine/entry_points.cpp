@@ -28,6 +28,7 @@ WF_EXPORT int GetEntityAPI(ModuleFunctionTable* table, int version) {
 }
 
 WF_EXPORT int GetEntityAPI2(ModuleFunctionTable* table, int* version) {
+  if (!version) return 0;  // nowhere to tell the engine the version wanted
   if (!table || *version != kInterfaceVersion) {
     *version = kInterfaceVersion;
     return 0;

@@ -25,7 +25,7 @@ float StoreSetting(std::uint8_t& setting_byte, float value, float start, float e
   int setting = int(std::trunc(255 * (value - start) / (end - start)));
   setting = std::clamp(setting, 0, 255);
   setting_byte = std::uint8_t(setting);
-  return float(setting) * (1.0f / 255.0f) * (end - start) + start;
+  return start + (end - start) * float(setting) / 255;
 }
 
 // Brings a rotation within 180 degrees of the middle of the range.
@@ -243,7 +243,9 @@ int CBaseAnimating::NextTransitionSequence(int end_sequence, int goal_sequence, 
     return goal_sequence;
   }
   int width = model.TransitionWidth();
-  if (start_node < 1 || start_node > width || goal_node > width) return goal_sequence;
+  if (start_node < 1 || start_node > width || goal_node < 1 || goal_node > width) {
+    return goal_sequence;
+  }
   int next_node = model.TransitionNode(start_node, goal_node);
   if (next_node == 0) return goal_sequence;
 

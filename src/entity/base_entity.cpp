@@ -34,13 +34,13 @@ int CBaseEntity::Restore(CSaveReader& reader) {
   if (status) status = reader.ReadFields("BASE", this, SaveTable());
 
   // The model index of a save is the old level's: precache and set the model again, keeping the
-  // box the entity had.
+  // box the entity had. A damaged save's backwards box is no box: the model's own stays.
   if (m_pVars->modelindex && m_pVars->model) {
     Vec3 mins = m_pVars->mins;
     Vec3 maxs = m_pVars->maxs;
     g_engine.PrecacheModel(Text(m_pVars->model));
     g_engine.SetModel(Slot(), Text(m_pVars->model));
-    UTIL_SetSize(m_pVars, mins, maxs);
+    if (!(mins.x > maxs.x || mins.y > maxs.y || mins.z > maxs.z)) UTIL_SetSize(m_pVars, mins, maxs);
   }
   return status;
 }

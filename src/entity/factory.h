@@ -18,7 +18,9 @@ T* ConstructEntity(EntityVars* vars) {
     vars = &slot->vars;
   }
   EntitySlot* slot = vars->containing_slot;
-  if (slot->private_data) return static_cast<T*>(static_cast<CBaseEntity*>(slot->private_data));
+  // A slot that holds an object already keeps it: of another class (a damaged save can name
+  // one for the world's slot), it is not this class's, and null says so.
+  if (slot->private_data) return dynamic_cast<T*>(static_cast<CBaseEntity*>(slot->private_data));
   void* memory = g_engine.AllocEntityObject(slot, std::int32_t(sizeof(T)));
   if (!memory) return nullptr;
   // The engine's memory holds the object; it is freed with the slot, never destroyed.

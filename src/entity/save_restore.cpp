@@ -249,7 +249,8 @@ int CSave::WriteFields(const char* set, const void* base,
       size = int(std::strlen(g_engine.NameForFunction(LoadUnaligned<void*>(at)))) + 1;
     } else {
       int count = field.count;
-      if (IsEntityType(field.type) && count > kMaxSavedEntityArray) count = kMaxSavedEntityArray;
+      bool capped = IsEntityType(field.type) || field.type == FIELD_POINTER;
+      if (capped && count > kMaxSavedEntityArray) count = kMaxSavedEntityArray;
       size = count * kFieldSaveSize[field.type];
     }
     if (size <= kMaxRecordSize) ++written;
@@ -356,10 +357,13 @@ RecordHeader CSaveReader::ReadHeader() {
 
 int CSaveReader::ReadFields(const char* set, void* base, std::span<const FieldDescription> fields) {
   if (!m_pData) return 0;
+  int before = m_pData->used;
   ReadShort();  // the set record's size is not needed
   int set_token = ReadShort();
   if (set_token != TokenHash(set)) {
-    Rewind(kHeaderSize);
+    // Back to the header for the next set's reader; at the end of the data, or after an
+    // overflow, the reading stays at the end.
+    if (m_pData->used < m_pData->size) Rewind(m_pData->used - before);
     return 0;
   }
   int records = ReadInt();

@@ -52,18 +52,18 @@ void ForEachClient(Send send) {
 
 }  // namespace
 
+// Both clamp before converting, so that values beyond the integers (map keys can give any) still
+// saturate; a NaN gives 0.
 int UTIL_FixedUnsigned16(float value, float scale) {
-  auto output = int(std::trunc(value * scale));
-  if (output < 0) output = 0;
-  if (output > 0xFFFF) output = 0xFFFF;
-  return output;
+  float scaled = std::trunc(value * scale);
+  if (std::isnan(scaled)) return 0;
+  return int(std::clamp(scaled, 0.0f, 65535.0f));
 }
 
 int UTIL_FixedSigned16(float value, float scale) {
-  auto output = int(std::trunc(value * scale));
-  if (output > 32767) output = 32767;
-  if (output < -32768) output = -32768;
-  return output;
+  float scaled = std::trunc(value * scale);
+  if (std::isnan(scaled)) return 0;
+  return int(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 int UTIL_SendScreenText(CBaseEntity* entity, const HudTextParms& parms, const char* text) {

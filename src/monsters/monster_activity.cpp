@@ -31,11 +31,12 @@ void CBaseMonster::SetActivity(int activity) {
     }
     m_pVars->sequence = sequence;
     ReloadSequenceInfo();
-    UpdateYawSpeed();
   }
   // Set even without a sequence, so that it is not asked for again every think.
   m_Activity = activity;
   m_IdealActivity = activity;
+  // After the activity, so that the turning speed is that of the new one.
+  if (sequence != kNoSequence) UpdateYawSpeed();
 }
 
 void CBaseMonster::SetSequenceByName(const char* name) {

@@ -9,6 +9,7 @@
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
+#include "player/items/player_item.h"
 #include "player/node_graph_links.h"
 #include "player/world_links.h"
 
@@ -157,6 +158,9 @@ int CBasePlayer::Save(CSave& save) {
 int CBasePlayer::Restore(CSaveReader& reader) {
   if (!CBaseMonster::Restore(reader)) return 0;
   const int status = reader.ReadFields("PLAYER", this, SaveTable());
+  KeepIfOfClass(m_rgpPlayerItems);
+  KeepIfOfClass(m_pActiveItem);
+  KeepIfOfClass(m_pLastItem);
   EntityVars& v = *m_pVars;
   SaveRestoreData* data = reader.Data();
   if (data && !data->use_landmark) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "entity/sentences.h"
 #include "player/game_rules.h"
 #include "player/player.h"
 #include "player/world_links.h"
@@ -30,9 +31,12 @@ void CBasePlayer::CheckSuitUpdate() {
     if (sentence == 0) continue;
     m_rgSuitPlayList[slot] = 0;
     if (sentence > 0) {
-      char name[16];
-      std::snprintf(name, sizeof name, "!%d", sentence);
-      EmitSuitSound(this, name);
+      // The suit speaks a sentence by its name, which the sound code turns into its number.
+      if (sentence < g_sentences.SentenceCount()) {
+        char name[kSentenceSampleSize];
+        std::snprintf(name, sizeof name, "!%s", g_sentences.SentenceName(sentence));
+        EmitSuitSound(this, name);
+      }
     } else {
       PlaySuitGroupSentenceByIndex(this, -sentence);
     }

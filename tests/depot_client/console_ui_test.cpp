@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -22,13 +25,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+constexpr int kBinary = O_BINARY;  // the bytes as written, without the console's line ends
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr int kStdin = STDIN_FILENO;
+constexpr int kStdout = STDOUT_FILENO;
+constexpr int kBinary = 0;
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
+// The probe's path stays good when a test changes the working folder.
+std::string Probe() { return fs::absolute(WF_TOOL_PROBE).string(); }
+
 // Points a standard descriptor at a file for the life of the object.
 class Redirect {
  public:
   Redirect(int descriptor, const std::string& path, int flags)
       : descriptor_(descriptor), saved_(dup(descriptor)) {
     std::fflush(stdout);
-    int file = open(path.c_str(), flags, 0600);
+    int file = open(path.c_str(), flags | kBinary, 0600);
     dup2(file, descriptor);
     close(file);
     clearerr(stdin);
@@ -58,7 +76,7 @@ class ConsoleUiTest : public ::testing::Test {
   std::string Output(const std::function<void()>& body) {
     std::string path = dir_.File("stdout");
     {
-      Redirect redirect(STDOUT_FILENO, path, O_WRONLY | O_CREAT | O_TRUNC);
+      Redirect redirect(kStdout, path, O_WRONLY | O_CREAT | O_TRUNC);
       body();
     }
     return ReadFile(path);
@@ -94,11 +112,11 @@ TEST_F(ConsoleUiTest, WritesLinesWithTheirNestingPrefixes) {
 
 TEST_F(ConsoleUiTest, PromptsShowTheirTextAsItIsAndReportTheEndOfInput) {
   std::string input = dir_.File("input");
-  std::ofstream(input) << "first answer\n";
+  std::ofstream(input, std::ios::binary) << "first answer\n";
   TextBuffer reply;
   ErrorReport report;
   std::string out = Output([&] {
-    Redirect in(STDIN_FILENO, input, O_RDONLY);
+    Redirect in(kStdin, input, O_RDONLY);
     ui_.Prompt("100% %1 sure? ", reply, false, report);
   });
   EXPECT_EQ(out, "100% %1 sure? ");
@@ -106,7 +124,7 @@ TEST_F(ConsoleUiTest, PromptsShowTheirTextAsItIsAndReportTheEndOfInput) {
   EXPECT_TRUE(report.IsEmpty());
 
   Output([&] {
-    Redirect in(STDIN_FILENO, "/dev/null", O_RDONLY);
+    Redirect in(kStdin, kNullDevice, O_RDONLY);
     ui_.Prompt("Password: ", reply, true, report);
   });
   EXPECT_TRUE(reply.Empty());
@@ -119,12 +137,12 @@ TEST_F(ConsoleUiTest, InputDataReadsEverythingAndReportsAFailedRead) {
   TextBuffer data;
   ErrorReport report;
   {
-    Redirect in(STDIN_FILENO, input, O_RDONLY);
+    Redirect in(kStdin, input, O_RDONLY);
     EXPECT_EQ(ui_.InputData(data, report), 10000);
   }
   EXPECT_TRUE(report.IsEmpty());
   {
-    Redirect in(STDIN_FILENO, input, O_WRONLY);  // reading a write-only descriptor fails
+    Redirect in(kStdin, input, O_WRONLY);  // reading a write-only descriptor fails
     EXPECT_EQ(ui_.InputData(data, report), -1);
   }
   EXPECT_EQ(Formatted(report).rfind("read: stdin: ", 0), 0u) << Formatted(report);
@@ -149,10 +167,7 @@ TEST_F(ConsoleUiTest, ShowsDifferencesWithTheBuiltInDiff) {
   auto b = File(dir_.File("b.txt"), FileType::kText, "one\n2\nthree\n");
   ErrorReport report;
   EXPECT_EQ(Output([&] { ui_.DiffFiles(*a, *b, false, "", report); }), "2c2\n< two\n---\n> 2\n");
-  std::string pager = dir_.File("pager.sh");
-  std::ofstream(pager) << "#!/bin/sh\ncat \"$1\" > '" << dir_.File("paged") << "'\n";
-  fs::permissions(pager, fs::perms::owner_all);
-  SetEnv("QLPAGER", pager.c_str());
+  SetEnv("QLPAGER", (Probe() + " copy " + dir_.File("paged")).c_str());
   Output([&] { ui_.DiffFiles(*a, *b, true, "u", report); });
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
   std::string paged = ReadFile(dir_.File("paged"));
@@ -163,13 +178,17 @@ int interrupts = 0;
 void CountInterrupt(int) { ++interrupts; }
 
 TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
-  std::string args = dir_.File("args"), tool = dir_.File("tool.sh");
-  std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << args
-                      << "'; done; echo >> '" << args << "'\n";
-  fs::permissions(tool, fs::perms::owner_all);
-  SetEnv("QLDIFF", (tool + " --first-word").c_str());
+  std::string args = dir_.File("args");
+  SetEnv("QLDIFF", (Probe() + " args " + args + " --first-word").c_str());
+  const std::string pager = Probe() + " cat";  // set once the folder has changed
 
+#ifdef _WIN32
+  std::string odd = "it's odd (touch pwned) %PATH% ^& ;!.txt";  // no quote or bar in a name
+  const std::string dashed_path = ".\\-rf";
+#else
   std::string odd = "it's \"odd\" $(touch pwned) %PATH% ^& ;|.txt";
+  const std::string dashed_path = "./-rf";
+#endif
   auto a = File(dir_.File(odd), FileType::kText, "a\n");
   fs::path here = fs::current_path();
   fs::current_path(dir_.Path());
@@ -178,13 +197,13 @@ TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
   std::signal(SIGINT, CountInterrupt);
   ErrorReport report;
   ui_.DiffFiles(*a, *dashed, false, "u 1", report);
-  SetEnv("QLPAGER", "cat");
+  SetEnv("QLPAGER", pager.c_str());
   Output([&] { ui_.DiffFiles(*a, *dashed, true, "", report); });
   fs::current_path(here);
 
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
-  EXPECT_EQ(ReadFile(args), "[--first-word][-u 1][" + dir_.File(odd) + "][./-rf]\n" +
-                                "[--first-word][" + dir_.File(odd) + "][./-rf]\n");
+  EXPECT_EQ(ReadFile(args), "[--first-word][-u 1][" + dir_.File(odd) + "][" + dashed_path +
+                                "]\n[--first-word][" + dir_.File(odd) + "][" + dashed_path + "]\n");
   EXPECT_FALSE(fs::exists(dir_.File("pwned")));
   std::raise(SIGINT);
   EXPECT_EQ(interrupts, 1);
@@ -202,4 +221,3 @@ TEST_F(ConsoleUiTest, AToolThatCannotStartIsReported) {
 
 }  // namespace
 }  // namespace depot::testing_support
-#endif

@@ -2,15 +2,14 @@
 // then the game's commands through the facade.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
+#include "depot_client/platform/platform.h"
 #include "session_fixture.h"
-
-extern char** environ;
 
 namespace depot::testing_support {
 namespace {
@@ -18,36 +17,39 @@ namespace {
 class DepotProgramTest : public SessionTest {
  protected:
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    Stop();
     SessionTest::TearDown();
   }
-  // Starts the program and returns the port it printed, or 0.
-  int Start(std::vector<std::string> args) {
-    int out[2];
-    if (pipe(out) != 0) return 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    args.insert(args.begin(), WF_DEPOT_PROGRAM);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int spawned = posix_spawn(&pid_, WF_DEPOT_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string line;
+  // Starts the program with its output on a pipe and returns the port it printed, or 0.
+  int Start(const std::vector<std::string>& args) {
+#ifdef _WIN32
+    std::string line = WF_DEPOT_PROGRAM;
+#else
+    std::string line = "exec " WF_DEPOT_PROGRAM;  // the shell gives its place to the program
+#endif
+    for (const std::string& a : args) line += " " + a;
+    if (!platform::StartPipedCommand(line.c_str(), child_)) return 0;
+    platform::Close(child_.to_child);
+    std::string first;
     char c;
-    while (spawned == 0 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    return line.empty() || line.find_first_not_of("0123456789") != std::string::npos
+    while (platform::Read(child_.from_child, &c, 1) == 1 && c != '\n') first += c;
+    platform::Close(child_.from_child);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    return first.empty() || first.find_first_not_of("0123456789") != std::string::npos
                ? 0
-               : std::stoi(line);
+               : std::stoi(first);
   }
-  pid_t pid_ = 0;
+  // Ends a server that is still serving, and returns how it ended.
+  int Stop() {
+    if (child_.id == -1) return -1;
+#ifdef _WIN32
+    TerminateProcess(reinterpret_cast<HANDLE>(child_.id), 1);
+#else
+    kill(static_cast<pid_t>(child_.id), SIGTERM);
+#endif
+    return platform::WaitChild(child_);
+  }
+  platform::ChildProcess child_;
 };
 
 TEST_F(DepotProgramTest, ServesTheSampleDepotAtTheFreePortItPrints) {
@@ -79,20 +81,14 @@ TEST_F(DepotProgramTest, ServesTheSampleDepotAtTheFreePortItPrints) {
                                "0://depot/main/textures/wall.tga#1 - add change 1 (binary)"}));
     ASSERT_EQ(log.lines.size(), 4u);
     EXPECT_EQ(log.lines[2], "2:copy into //depot/release/levels/notes.txt#1");
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
+    Stop();
   }
 }
 
 TEST_F(DepotProgramTest, ExplainsItself) {
   EXPECT_EQ(Start({"--help"}), 0);  // the first line is the usage, not a port
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = 0;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(platform::WaitChild(child_), 0);
 }
 
 }  // namespace
 }  // namespace depot::testing_support
-#endif

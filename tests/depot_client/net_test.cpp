@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "depot_client/net/net_buffer.h"
 #include "depot_client/net/net_tcp.h"
 
@@ -182,6 +185,55 @@ TEST(NetTcpTest, ARefusedConnectionNamesTheAddress) {
       << text;
 }
 
+// A message longer than the send buffer leaves as a full block and then the rest, and the
+// answer is awaited: were small writes held back until the first is acknowledged, each exchange
+// would wait for the peer's delayed acknowledgement (tens of milliseconds).
+TEST(NetTcpTest, ExchangesDoNotWaitForDelayedAcknowledgements) {
+  constexpr int kExchanges = 50;
+  constexpr int kBlock = 4096;
+  constexpr int kRest = 100;
+  ErrorReport report;
+  NetTcpEndPoint listener("127.0.0.1:0", report);
+  listener.Listen(report);
+  ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
+  TextBuffer address(listener.LocalAddress(kAddressWithPort));
+
+  std::thread server([&] {
+    ErrorReport server_report;
+    std::unique_ptr<NetTransport> peer = listener.Accept(server_report);
+    if (!peer) return;
+    std::string message(kBlock + kRest, '\0');
+    for (int i = 0; i < kExchanges; ++i) {
+      for (int have = 0; have < kBlock + kRest;) {
+        int got = peer->Receive(message.data() + have, kBlock + kRest - have, server_report);
+        if (got <= 0) return;
+        have += got;
+      }
+      peer->Send("k", 1, server_report);
+    }
+  });
+
+  auto start = std::chrono::steady_clock::now();
+  NetTcpEndPoint endpoint(address, report);
+  std::unique_ptr<NetTransport> transport = endpoint.Connect(report);
+  ASSERT_TRUE(transport) << Formatted(report);
+  const std::string block(kBlock, 'b'), rest(kRest, 'r');
+  int answered = 0;
+  for (int i = 0; i < kExchanges; ++i) {
+    transport->Send(block.data(), kBlock, report);
+    transport->Send(rest.data(), kRest, report);
+    char answer = 0;
+    if (transport->Receive(&answer, 1, report) != 1) break;
+    ++answered;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  transport.reset();
+  server.join();
+  EXPECT_EQ(answered, kExchanges) << Formatted(report);
+  // Fifty waits for delayed acknowledgements take well over a second.
+  EXPECT_LT(seconds, 0.75);
+}
+
 TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
   ErrorReport report;
   EXPECT_TRUE(NetEndPoint::Create("rsh:cat", report)->IsSingle());
@@ -190,10 +242,9 @@ TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
   EXPECT_TRUE(report.IsEmpty());
 }
 
-#ifndef _WIN32
 TEST(NetStdioTest, TalksToACommandOverPipes) {
   ErrorReport report;
-  auto endpoint = NetEndPoint::Create("rsh:cat", report);
+  auto endpoint = NetEndPoint::Create("rsh:" WF_TOOL_PROBE " cat", report);
   auto transport = endpoint->Connect(report);
   ASSERT_TRUE(transport) << Formatted(report);
   EXPECT_EQ(transport->Send("echo me", 7, report), 7);
@@ -205,10 +256,9 @@ TEST(NetStdioTest, TalksToACommandOverPipes) {
     got += n;
   }
   EXPECT_EQ(std::string(back, 7), "echo me");
-  transport->Close();  // cat sees the end of its input and ends
+  transport->Close();  // the command sees the end of its input and ends
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
 }
-#endif
 
 }  // namespace
 }  // namespace depot

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sstream>
 
 #include "depot_client/support/text_ops.h"
 #include "tests/depot_client/temp_dir.h"
@@ -15,14 +14,8 @@
 namespace depot {
 namespace {
 
+using testing_support::FileContents;
 using testing_support::TempDir;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Spit(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -36,7 +29,7 @@ TEST(PlatformFilesTest, ExclusiveCreateReplaceAndStatus) {
   EXPECT_EQ(platform::Write(fd, "hello", 5), 5);
   EXPECT_TRUE(platform::Close(fd));
   EXPECT_LT(platform::Open(a.c_str(), platform::OpenMode::kCreateNew), 0);  // taken
-  EXPECT_EQ(Slurp(a), "hello");
+  EXPECT_EQ(FileContents(a), "hello");
 
   platform::FileStatus status;
   ASSERT_TRUE(platform::GetFileStatus(a.c_str(), status));
@@ -49,10 +42,10 @@ TEST(PlatformFilesTest, ExclusiveCreateReplaceAndStatus) {
   const std::string b = dir.File("b");
   Spit(b, "old");
   ASSERT_TRUE(platform::ReplaceFile(a.c_str(), b.c_str()));
-  EXPECT_EQ(Slurp(b), "hello");
+  EXPECT_EQ(FileContents(b), "hello");
   EXPECT_FALSE(platform::GetFileStatus(a.c_str(), status));
   EXPECT_FALSE(platform::ReplaceFile(a.c_str(), b.c_str()));  // a has gone; b stays
-  EXPECT_EQ(Slurp(b), "hello");
+  EXPECT_EQ(FileContents(b), "hello");
 
   ASSERT_TRUE(platform::SetFileTime(b.c_str(), 1000000000));
   ASSERT_TRUE(platform::GetFileStatus(b.c_str(), status));
@@ -118,7 +111,7 @@ TEST(PlatformProcessTest, ProgramsAndQuotedCommandLines) {
   line.AppendText(" > ");
   platform::QuoteArgument(dir.File("out"), line);
   EXPECT_EQ(platform::RunCommandLine(line.Text()), 0);
-  EXPECT_EQ(Slurp(dir.File("out")), "a'b;$(echo x)|&>`c` \"d\"");
+  EXPECT_EQ(FileContents(dir.File("out")), "a'b;$(echo x)|&>`c` \"d\"");
 }
 
 class PlatformUserStoreTest : public testing::Test {

@@ -249,12 +249,8 @@ TEST_F(FileRequestTest, ShowsTheDifferencesOfAReceivedCopy) {
   EXPECT_EQ(Listing(work_.Path()), std::set<std::string>{"local.txt"});
 }
 
-#ifndef _WIN32
 TEST_F(FileRequestTest, EditsDataThroughTheEditor) {
-  std::string editor = Path("editor.sh");
-  WriteFile(editor, "#!/bin/sh\necho edited >> \"$1\"\n");
-  fs::permissions(editor, fs::perms::owner_all);
-  SetEnv("QLEDITOR", editor.c_str());
+  SetEnv("QLEDITOR", WF_TOOL_PROBE " edit");
   EXPECT_EQ(Run({Request({{"data", "original\n"},
                           {"confirm", "dm-Edited"},
                           {"compare", ""},
@@ -266,9 +262,8 @@ TEST_F(FileRequestTest, EditsDataThroughTheEditor) {
                                         {"confirm", "dm-Edited"},
                                         {"compare", ""},
                                         {"func", "dm-Edited"}}));
-  EXPECT_EQ(Listing(work_.Path()), std::set<std::string>{"editor.sh"});
+  EXPECT_EQ(Listing(work_.Path()), std::set<std::string>{});  // the scratch copy has gone
 }
-#endif
 
 }  // namespace
 }  // namespace depot::testing_support

@@ -93,6 +93,18 @@ TEST_F(HistoryTest, ACopiedFileGetsTheRowBesideItAndAGreenBeam) {
                               "128 128 128 128 life 5",
                               "//depot/release/levels/notes.txt#1 -> "
                               "//depot/main/levels/notes.txt#2 0 255 0 255 life 10"}));
+  // Every beam is drawn with the smoke sprite, 4 wide, with no noise, frames or scrolling, for
+  // the clients that can hear its far end.
+  const int sprite = Host().ModelIndexOf("sprites/smoke.spr");
+  ASSERT_NE(sprite, 0);
+  for (const host::MessageRecord& m : MessagesOfType(23)) {
+    std::vector<int> v = m.Integers();
+    if (v.empty() || v[0] != 1) continue;
+    ASSERT_EQ(v.size(), 13u);
+    EXPECT_EQ(m.destination, 5);
+    EXPECT_EQ((std::vector<int>{v[2], v[3], v[4], v[6], v[7], v[12]}),
+              (std::vector<int>{sprite, 0, 0, 4, 0, 0}));
+  }
 }
 
 TEST_F(HistoryTest, RevisionsShowTheirContentsAndLogWhateverTheCoolDown) {

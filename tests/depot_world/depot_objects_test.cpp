@@ -49,6 +49,17 @@ TEST_F(DepotTreeTest, TheRootExpandsIntoARowOfDepotsAndRisesAboveThem) {
   EXPECT_EQ(ServerCommands(), Strings{});
 }
 
+TEST_F(DepotTreeTest, ARootWithoutAModelShowsNothingButWorks) {
+  EntityVars& bare = Spawn("object_info", {{"origin", "0 600 0"}});
+  RunFor(1);
+  EXPECT_EQ(bare.modelindex, 0);
+  EXPECT_EQ(bare.sequence, 0);
+  Shoot(BeamKind::kExpand, bare);
+  Settle();
+  EXPECT_EQ(At(bare), "(0 600 100)");
+  EXPECT_EQ(Objects("object_depot").size(), 3u);
+}
+
 TEST_F(DepotTreeTest, ADirectoryUnderADepotStacksThePathIntoAColumn) {
   ExpandToMain();
   EXPECT_EQ(At(Root()), "(0 0 300)");
@@ -111,6 +122,67 @@ TEST_F(DepotTreeTest, ABeamWhoseOwnerIsNoPlayerDoesNothing) {
   RunFrames(2);
   EXPECT_EQ(HudTexts().size(), 0u);
   EXPECT_EQ(Objects("proj_short").size(), 0u);  // it hit and went
+}
+
+TEST_F(DepotTreeTest, ATreeAwayFromTheWorldsOriginGoesOnWithoutItsRoot) {
+  UTIL_SetOrigin(&Root(), Vec3{400, 300, 0});
+  CBaseEntity::Instance(&Root())->m_vecHome = Root().origin;
+  SendKey(Root(), "targetname", "root");
+  // The first depot's home is the root's own spot, so it never steps: it is linked there as it
+  // is made, not left linked at the world's origin.
+  UTIL_ComputeBasisVectors(Vec3{0, 180, 0});
+  CExpandBeam* beam =
+      CExpandBeam::Shoot(Root().origin + Vec3{150, 0, 64}, Vec3{0, 180, 0}, &Player());
+  Touch(Root(), *beam->m_pVars);
+  ASSERT_NE(Named("depot"), nullptr);
+  EXPECT_EQ(Named("depot")->absmin, (Vec3{400 - 13 - 1, 300 - 32 - 1, 38 - 1}));
+  Settle();
+  EXPECT_EQ(At(*Named("depot")), "(400 300 0)");
+  ClearRecords();
+  Shoot(BeamKind::kShort, *Named("depot"));
+  EXPECT_EQ(TextsIn("info"), Strings{"depot"});
+
+  // A map's relay removes the root; its depots still expand, rising on their own.
+  EntityVars& relay = Spawn("trigger_relay", {{"killtarget", "root"}});
+  Use(relay);
+  RunFrames(1);
+  EXPECT_FALSE(Exists(Root()));
+  CoolDown();
+  Shoot(BeamKind::kExpand, *Named("depot"));
+  Settle();
+  EXPECT_EQ(At(*Named("depot")), "(400 300 100)");
+  EXPECT_EQ(At(*Named("//depot/main")), "(330 300 0)");
+  EXPECT_NE(Named("archive"), nullptr);  // no parent was left to remove the siblings
+
+  // So does a depot that a map placed itself, which has neither name nor parent.
+  EntityVars& placed = Spawn("object_depot", {{"origin", "-400 0 0"}});
+  RunFor(1);
+  CoolDown();
+  ClearRecords();
+  Shoot(BeamKind::kExpand, placed);
+  EXPECT_EQ(TextsIn("info"), Strings{"Expanding depot ..."});
+  Settle();
+  EXPECT_EQ(At(placed), "(-400 0 100)");
+}
+
+TEST_F(DepotTreeTest, ABeamThatReachesAnObjectAlreadyGoingLeavesTheTreeAlone) {
+  Shoot(BeamKind::kExpand, Root());
+  Settle();
+  CoolDown();
+  ClearRecords();
+  Server().ClearLog();
+  // Removed earlier in the frame in which the beam reaches it.
+  EntityVars& archive = *Named("archive");
+  UTIL_ComputeBasisVectors(Vec3{0, 180, 0});
+  CExpandBeam* beam =
+      CExpandBeam::Shoot(archive.origin + Vec3{150, 0, 53}, Vec3{0, 180, 0}, &Player());
+  UTIL_MarkForRemoval(CBaseEntity::Instance(&archive));
+  beam->Touch(CBaseEntity::Instance(&archive));
+  RunFrames(1);
+  EXPECT_EQ(ServerCommands(), Strings{});
+  EXPECT_EQ(HudTexts().size(), 0u);
+  EXPECT_NE(Named("depot"), nullptr);
+  EXPECT_NE(Named("tools"), nullptr);
 }
 
 TEST_F(DepotTreeTest, ChangesOfADirectoryAreTheLastTenCutToTheScreen) {

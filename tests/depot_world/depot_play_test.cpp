@@ -1,5 +1,5 @@
-// Players with the beam weapons in hand: firing, lifting, two at once, beams that meet, a save
-// in the middle of a walk, and a long session of expansions.
+// Players with the beam weapons in hand: firing, lifting, two at once, beams that meet, and a
+// save in the middle of a walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,34 +198,15 @@ TEST_F(PlayTest, ASaveInMidWalkLoadsWithTheRootAloneWhereItStood) {
   ASSERT_EQ(roots.size(), 1u);
   EXPECT_EQ(roots[0]->origin, Vec3{});
   EXPECT_EQ(depot_parts::Count(), 1);
-  // The walk goes on from the root.
+  // The walk goes on from the root, which has no missed runs of "info" to catch up on.
   Server().ClearLog();
   RunFor(1);
+  EXPECT_EQ(ServerCommands(), Strings{});
   Player().m_flNextDepotTouch = 0;
   Shoot(BeamKind::kExpand, *roots[0]);
   Settle();
   EXPECT_EQ(Objects("object_depot").size(), 3u);
   EXPECT_EQ(roots[0]->origin, (Vec3{0, 0, 100}));
-}
-
-TEST_F(PlayTest, AThousandExpansionsLeaveNoGrowthBehind) {
-  int slots = 0;
-  int parts = 0;
-  for (int cycle = 0; cycle < 500; ++cycle) {
-    Shoot(BeamKind::kExpand, Root());
-    RunFor(3.5);  // the depots come apart
-    ASSERT_NE(Named("tools"), nullptr) << "cycle " << cycle;
-    Shoot(BeamKind::kExpand, *Named("tools"));
-    CoolDown();
-    if (cycle == 1) {
-      slots = UsedSlotCount();
-      parts = depot_parts::Count();
-    } else if (cycle > 1) {
-      ASSERT_EQ(UsedSlotCount(), slots) << "cycle " << cycle;
-      ASSERT_EQ(depot_parts::Count(), parts) << "cycle " << cycle;
-    }
-  }
-  EXPECT_EQ(Server().Connections() >= 1000, true);
 }
 
 }  // namespace

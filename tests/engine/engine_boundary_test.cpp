@@ -23,6 +23,8 @@ TEST_F(EngineBoundaryTest, TheEntryTableIsHandedOverOnlyForVersion140) {
   int version = 139;
   EXPECT_EQ(module.GetEntityApi2()(nullptr, &version), 0);
   EXPECT_EQ(version, 140);
+  ModuleFunctionTable unused;
+  EXPECT_EQ(module.GetEntityApi2()(&unused, nullptr), 0);
   ModuleFunctionTable table;
   std::memset(&table, 0xAB, sizeof(table));
   version = 139;

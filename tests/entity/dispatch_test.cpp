@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/entries.h"
+#include "entity/factory.h"
 #include "entity/global_state.h"
 #include "tests/entity/test_entities.h"
 #include "tests/support/host_fixture.h"
@@ -44,6 +45,15 @@ TEST_F(DispatchTest, AnEntityThatRemovesItselfInSpawnIsGone) {
   EXPECT_EQ(Host().Entries().HandleSpawn(slot), 0);
   EXPECT_TRUE(slot->free);
   EXPECT_EQ(CBaseEntity::Create("info_null", Vec3{}, Vec3{}), nullptr);
+}
+
+TEST_F(DispatchTest, AFactoryKeepsTheObjectOfASlotAndDoesNotTakeAnotherClassForItsOwn) {
+  EntityVars& counter = Spawn("test_counter", {{"uses", "2"}});
+  void* object = counter.containing_slot->private_data;
+  EXPECT_EQ(ConstructEntity<CTestCounter>(&counter), object);
+  // The world's slot named as a counter, as a damaged save can name it.
+  EXPECT_EQ(ConstructEntity<CTestCounter>(&World()), nullptr);
+  EXPECT_EQ(Counter(counter).m_iUses, 2);
 }
 
 TEST_F(DispatchTest, ThinkRunsTheStoredBehaviourOnTime) {

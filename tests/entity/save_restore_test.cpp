@@ -224,4 +224,62 @@ TEST_F(SaveRestoreTest, GlobalNamesWithoutTerminatorAreCut) {
   EXPECT_EQ(std::strlen(g_globalEntityStates.Head()->name), 63u);
 }
 
+TEST_F(SaveRestoreTest, TheGlobalTableIsSavedHeadFirstAndComesBackReversed) {
+  ClearGlobalStates();
+  g_globalEntityStates.Add(AllocString("gate"), AllocString("c1a0"), GLOBALSTATE_ON);
+  g_globalEntityStates.Add(AllocString("lift"), AllocString("c1a1"), GLOBALSTATE_DEAD);
+  g_globalEntityStates.Add(AllocString("door"), AllocString("c1a0"), GLOBALSTATE_OFF);
+  host::SavedLevel level = Host().SaveLevel();
+
+  auto padded = [](const std::string& text, std::size_t size) {
+    std::vector<std::uint8_t> field(size, 0);
+    std::memcpy(field.data(), text.data(), text.size());
+    return field;
+  };
+  Bytes expected(level.tokens);
+  expected.Record("GLOBAL", Bytes::Int(1));
+  expected.Record("m_listCount", Bytes::Int(3));
+  expected.Record("GENT", Bytes::Int(2));  // the state Off is all zero and left out
+  expected.Record("name", padded("door", 64));
+  expected.Record("levelName", padded("c1a0", 32));
+  expected.Record("GENT", Bytes::Int(3));
+  expected.Record("name", padded("lift", 64));
+  expected.Record("levelName", padded("c1a1", 32));
+  expected.Record("state", Bytes::Int(GLOBALSTATE_DEAD));
+  expected.Record("GENT", Bytes::Int(3));
+  expected.Record("name", padded("gate", 64));
+  expected.Record("levelName", padded("c1a0", 32));
+  expected.Record("state", Bytes::Int(GLOBALSTATE_ON));
+  auto at = level.bytes.begin() + level.globals_location;
+  ASSERT_GE(level.bytes.end() - at, std::ptrdiff_t(expected.out.size()));
+  EXPECT_EQ(std::vector<std::uint8_t>(at, at + std::ptrdiff_t(expected.out.size())), expected.out);
+
+  // Each restored entry goes to the head, so the order turns round; the count is the saved one.
+  ASSERT_TRUE(Host().RestoreLevel(level, true));
+  EXPECT_EQ(g_globalEntityStates.Count(), 3);
+  ClearRecords();
+  g_globalEntityStates.Dump();
+  EXPECT_EQ(ConsoleText(1),
+            "-- Globals --\ngate: c1a0 (On)\nlift: c1a1 (Dead)\ndoor: c1a0 (Off)\n");
+
+  // Read directly, the table reports success, and data without its set reads as no table.
+  std::vector<std::uint8_t> bytes = level.bytes;
+  std::vector<const char*> tokens;
+  for (const std::string& token : level.tokens) tokens.push_back(token.c_str());
+  SaveRestoreData data;
+  data.base = bytes.data();
+  data.size = int(bytes.size());
+  data.token_count = int(tokens.size());
+  data.tokens = tokens.data();
+  data.used = level.globals_location;
+  data.current = data.base + data.used;
+  EXPECT_EQ(RestoreGlobalStates(&data), 1);
+  EXPECT_EQ(g_globalEntityStates.Count(), 3);
+  data.used = level.header_location;
+  data.current = data.base + data.used;
+  EXPECT_EQ(RestoreGlobalStates(&data), 0);
+  EXPECT_EQ(g_globalEntityStates.Count(), 0);
+  EXPECT_EQ(g_globalEntityStates.Head(), nullptr);
+}
+
 }  // namespace

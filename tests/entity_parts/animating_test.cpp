@@ -171,6 +171,101 @@ TEST_F(AnimatingTest, SoundEventsOfASequenceArePrecached) {
   EXPECT_EQ(eye, (Vec3{0, 0, 60}));
 }
 
+// Standing poses in nodes 1, 2 and 3 of a transition graph, a way from node 1 to 2, and one from
+// 3 to 2 that may also play backwards, from 2 to 3.
+class TransitionTest : public wf_test::HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    auto pose = [](const char* label, int entry, int exit, int flags = 0) {
+      host::ModelSequence sequence;
+      sequence.label = label;
+      sequence.entry_node = entry;
+      sequence.exit_node = exit;
+      sequence.node_flags = flags;
+      return sequence;
+    };
+    host::ModelDescription model;
+    model.name = "models/poses.mdl";
+    model.sequences = {pose("a", 1, 1), pose("b", 2, 2),       pose("up", 1, 2),
+                       pose("c", 3, 3), pose("down", 3, 2, 1), pose("loose", 0, 0)};
+    // Row: from node 1, 2, 3; column: toward node 1, 2, 3.
+    model.transition_width = 3;
+    model.transitions = {0, 2, 2, 1, 0, 3, 0, 2, 0};
+    host::ModelSequence blended = pose("aim", 0, 0);
+    blended.blend_type[0] = 0x08;
+    blended.blend_start[0] = -45;
+    blended.blend_end[0] = 45;
+    model.sequences.push_back(blended);
+    blended.blend_start[0] = 45;  // a reversed range
+    blended.blend_end[0] = -45;
+    model.sequences.push_back(blended);
+    blended.blend_start[0] = 0;
+    blended.blend_end[0] = 90;
+    model.sequences.push_back(blended);
+    AddModel(model);
+    entity = ConstructEntity<CRecordingAnimating>(nullptr);
+    ASSERT_NE(entity, nullptr);
+    g_engine.SetModel(entity->Slot(), "models/poses.mdl");
+  }
+
+  CRecordingAnimating* entity = nullptr;
+};
+
+TEST_F(TransitionTest, TheGraphLeadsTowardTheGoalForwardOrBackward) {
+  constexpr int a = 0, b = 1, up = 2, c = 3, down = 4, loose = 5;
+  struct Case {
+    int end, goal, direction_in;
+    int next, direction_out;
+  };
+  const Case cases[] = {
+      {a, b, 1, up, 1},     // the way from node 1 to 2
+      {a, c, 1, up, 1},     // toward 3 through 2
+      {b, c, 1, down, -1},  // only backwards from 2 to 3
+      {a, a, 7, a, 1},      // already in the goal's node
+      {up, b, 1, b, 1},     // played forward, "up" ends in node 2
+      {up, b, -1, up, 1},   // played backward, it is still in node 1
+      {c, a, 1, a, 1},      // no way from 3 to 1: the goal
+      {loose, b, 1, b, 1},  // outside the graph
+  };
+  for (const Case& t : cases) {
+    int direction = t.direction_in;
+    EXPECT_EQ(entity->NextTransitionSequence(t.end, t.goal, &direction), t.next)
+        << t.end << " to " << t.goal;
+    EXPECT_EQ(direction, t.direction_out) << t.end << " to " << t.goal;
+  }
+  // The table names node 1 after 2, but no sequence goes that way.
+  int direction = 1;
+  EXPECT_EQ(entity->NextTransitionSequence(b, a, &direction), a);
+  EXPECT_TRUE(ConsoleHas("error in transition graph", 1));
+  // Without a direction, a sequence that would play backwards is no answer.
+  EXPECT_EQ(entity->NextTransitionSequence(a, c, nullptr), up);
+  EXPECT_EQ(entity->NextTransitionSequence(b, c, nullptr), -1);
+}
+
+TEST_F(TransitionTest, BlendersStoreTheirSettingWithinTheRange) {
+  EntityVars& vars = *entity->m_pVars;
+  struct Case {
+    int sequence;
+    float value, result;
+    int setting;
+  };
+  const Case cases[] = {
+      {6, 0, -45 + 90 * 127 / 255.0f, 127},
+      {6, 60, 45, 255},                      // beyond the end
+      {7, 10, 45 - 90 * 155 / 255.0f, 155},  // a reversed range turns the value round
+      {8, 300, 0, 0},                        // more than 180 past the middle: -60
+  };
+  for (const Case& t : cases) {
+    vars.sequence = t.sequence;
+    EXPECT_NEAR(entity->SetBlendValue(0, t.value), t.result, 1e-4f) << t.value;
+    EXPECT_EQ(vars.blending[0], t.setting) << t.value;
+  }
+  vars.blending[1] = 9;
+  EXPECT_FLOAT_EQ(entity->SetBlendValue(1, 30), 30);  // a blender without a type
+  EXPECT_EQ(vars.blending[1], 9);
+}
+
 class ToggleTest : public wf_test::HostFixture {};
 
 TEST_F(ToggleTest, KeysAndSaveOrder) {

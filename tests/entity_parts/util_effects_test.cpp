@@ -112,9 +112,38 @@ TEST_F(UtilEffectsTest, DecalsNeedAHitAndAKnownDecal) {
   // A point entity is not a surface.
   ClearRecords();
   trace.fraction = 0.5f;
-  trace.hit_entity = Spawn("info_player_start").containing_slot;
+  EntityVars& point = Spawn("info_player_start");
+  trace.hit_entity = point.containing_slot;
   UTIL_DecalAtTraceEnd(trace, DECAL_SHOT1);
   EXPECT_TRUE(Messages().empty());
+
+  // A brush entity takes decals; indexes from 256 on travel less 256 under their own codes.
+  std::vector<std::string> decals(260, "{filler");
+  decals[0] = "{shot1";
+  decals.push_back("{bigshot1");
+  Host().Decals() = decals;
+  ResolveDecalIndexes();
+  EntityVars& wall = Spawn("info_player_start");
+  wall.solid = SOLID_BSP;
+  struct Case {
+    EntitySlot* hit;
+    int decal;
+    std::vector<int> integers;
+  };
+  int wall_index = Index(wall);
+  for (const Case& c : {Case{Host().SlotAt(0), DECAL_SHOT1, {116, 0}},
+                        Case{wall.containing_slot, DECAL_SHOT1, {104, 0, wall_index}},
+                        Case{Host().SlotAt(0), DECAL_BIGSHOT1, {117, 4}},
+                        Case{wall.containing_slot, DECAL_BIGSHOT1, {118, 4, wall_index}}}) {
+    ClearRecords();
+    trace.hit_entity = c.hit;
+    UTIL_DecalAtTraceEnd(trace, c.decal);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(IntegersOf(Messages()[0]), c.integers);
+    EXPECT_EQ(Messages()[0].destination, 0);
+  }
+  ClearRecords();
+  trace.hit_entity = point.containing_slot;
   UTIL_ShotDecalAtTraceEnd(trace, DECAL_SHOT1);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].destination, 5);
@@ -132,6 +161,14 @@ TEST_F(UtilEffectsTest, BubbleLinesRiseToTheWaterSurface) {
   // Coordinates: from, to, the height of the surface above from, and the drift.
   ASSERT_EQ(message.writes.size(), 11u);
   EXPECT_NEAR(message.writes[7].number, 90, 1);
+
+  // Too near the surface at the start, the depth is measured at the end and taken back to the
+  // start.
+  ClearRecords();
+  UTIL_BubbleLine({0, 0, 95}, {0, 0, 50}, 10);
+  ASSERT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(Messages()[0].writes.size(), 11u);
+  EXPECT_NEAR(Messages()[0].writes[7].number, 5, 1);
 
   // Out of the water there is nothing to show.
   ClearRecords();

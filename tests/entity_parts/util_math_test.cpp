@@ -98,6 +98,10 @@ TEST(Text, FixedPointClamps) {
   EXPECT_EQ(UTIL_FixedUnsigned16(100, 4096), 65535);
   EXPECT_EQ(UTIL_FixedSigned16(-5, 8192), -32768);
   EXPECT_EQ(UTIL_FixedSigned16(0.5f, 8192), 4096);
+  // Far beyond the integers, a value still saturates.
+  EXPECT_EQ(UTIL_FixedUnsigned16(1e7f, 256), 65535);
+  EXPECT_EQ(UTIL_FixedSigned16(1e7f, 8192), 32767);
+  EXPECT_EQ(UTIL_FixedSigned16(-1e7f, 8192), -32768);
 }
 
 }  // namespace

@@ -91,6 +91,11 @@ TEST_F(WorldKeysTest, KeysReachTheEngineAndTheModule) {
   // The chapter title is handed to a message entity and the world forgets it.
   EXPECT_TRUE(ConsoleHas("Chapter title: CHAPTER1\n", 2));
   EXPECT_FALSE(World().netname);
+  std::vector<EntitySlot*> titles = SlotsOfClass("env_message");
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_STREQ(Text(titles[0]->vars.message), "CHAPTER1");
+  EXPECT_EQ(titles[0]->vars.spawnflags, 1);
+  EXPECT_FLOAT_EQ(titles[0]->vars.nextthink, Globals().time + 0.3f);
 }
 
 TEST_F(WorldTest, InfoDecalsFindTheirTextureOrGo) {

@@ -141,6 +141,11 @@ TEST_F(ScientistTest, HeadsChooseSkinAndVoice) {
     EXPECT_GE(random.body, 0);
     EXPECT_LE(random.body, 3);
     EXPECT_EQ(random.skin, random.body == 2 ? 1 : 0);
+    constexpr int kPitchOfHead[] = {105, 100, 95};
+    int base = kPitchOfHead[random.body % 3];
+    int pitch = Talker(random).VoicePitch();
+    EXPECT_GE(pitch, base) << "the voice follows the head drawn at spawn";
+    EXPECT_LE(pitch, base + 3);
   }
 }
 
@@ -172,6 +177,18 @@ TEST_F(ScientistTest, ASittingScientistStaysPutLooksAtThePlayerAndAnswers) {
   EXPECT_EQ(restored->origin.x, 0);
   EXPECT_EQ(ThinkName(*restored), "CSittingScientist::SittingThink");
   (void)player;
+}
+
+TEST_F(ScientistTest, ASittingScientistAloneInAMapCriesOutWhenHurt) {
+  EntityVars& player = AddPlayer({100, 0, 36}, 180);
+  // A chair-bound scientist takes no damage unless the map says so.
+  EntityVars& sitting = SpawnAt("monster_sitting_scientist", {0, 0, 0}, 0, {{"takedamage", "1"}});
+  RunFor(1);
+  ClearRecords();
+  Hurt(sitting, player, 1, DMG_CLUB);
+  bool cried = false;
+  for (int i = 1; i <= 5; ++i) cried |= Played("scientist/sci_pain" + std::to_string(i) + ".wav");
+  EXPECT_TRUE(cried);
 }
 
 TEST_F(ScientistTest, ACorpseLiesInItsPoseOrSaysThePoseIsBad) {

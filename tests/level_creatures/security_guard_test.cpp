@@ -160,6 +160,15 @@ TEST_F(GuardTest, TheLineOfFireIsCheckedAtMostEveryOneAndAHalfSeconds) {
   EXPECT_FALSE(monster.CheckRangeAttack1(0.4f, 300)) << "outside its cone";
 }
 
+TEST_F(GuardTest, TurnsFasterWhileItRuns) {
+  CBaseMonster& guard = MonsterOf(SpawnGuard({0, 0, 0}));
+  for (auto [activity, yaw_speed] :
+       {std::pair{ACT_RUN, 90}, {ACT_WALK, 70}, {ACT_RUN, 90}, {ACT_IDLE, 70}}) {
+    guard.SetActivity(activity);
+    EXPECT_EQ(guard.m_pVars->yaw_speed, yaw_speed) << "activity " << activity;
+  }
+}
+
 TEST_F(GuardTest, DyingDropsThePistolOnceAndEndsItsUse) {
   EntityVars& player = AddPlayer({-200, 300, 36});
   EntityVars& guard = SpawnGuard({0, 0, 0});

@@ -42,6 +42,15 @@ TEST_F(AmbientSoundTest, SpinsUpFromItsStartPitchByTheStoredSpeed) {
   EXPECT_FLOAT_EQ(AmbientSounds(kFan)[0].attenuation, 1.25f);
 }
 
+TEST_F(AmbientSoundTest, AOneCharacterSampleIsNeitherPrecachedNorPlayed) {
+  EntityVars& odd = Spawn("ambient_generic", {{"message", "x"}, {"health", "10"}});
+  RunFor(1);
+  Use(odd);
+  Use(odd);
+  EXPECT_FALSE(Host().SoundPrecached("x"));
+  EXPECT_TRUE(AmbientSounds("x").empty());
+}
+
 TEST_F(AmbientSoundTest, SpinsDownWhenSwitchedOffAndStopsBelowItsStartPitch) {
   EntityVars& fan = Ambient({{"pitch", "150"},
                              {"pitchstart", "100"},

@@ -103,6 +103,20 @@ TEST_F(CinematicTest, CinematicBloodGushesTwentyOneTimesAndGoes) {
   EXPECT_EQ(TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size(), 21u);
 }
 
+TEST_F(CinematicTest, CinematicBloodGoesOnCountingAfterARestore) {
+  EntityVars& blood = Spawn("cine_blood", {{"origin", "0 0 40"}, {"targetname", "gush"}});
+  Use(blood);
+  RunFor(1.05);
+  const std::size_t before = TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size();
+  EXPECT_GE(before, 10u);
+  EXPECT_LE(before, 12u);
+  SaveAndRestore();
+  ClearRecords();
+  RunFor(1.5);
+  EXPECT_EQ(before + TempEffects(kTeBloodJet).size() + TempEffects(kTeBloodSpray).size(), 21u);
+  EXPECT_EQ(Find("gush"), nullptr);
+}
+
 TEST_F(CinematicTest, AModelCyclerPlacedOnASequenceStartsPaused) {
   EntityVars& paused = Spawn("cycler", {{"model", "models/show.mdl"}, {"sequence", "1"}});
   EXPECT_STREQ(Text(paused.classname), "cycler");
@@ -206,7 +220,16 @@ TEST_F(CinematicTest, WreckageSmokesForeverWithoutAnEndAndThinsOutToItsEnd) {
   const auto puffs = TempEffects(kTeSmoke);
   EXPECT_GE(puffs.size(), 9u);
   EXPECT_LE(puffs.size(), 11u);
+  for (const auto& message : MessagesOfType(kTempEntity)) {
+    EXPECT_EQ(message.destination, 4);  // those who can see the point
+  }
   for (const auto& puff : puffs) {
+    ASSERT_EQ(puff.size(), 7u);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(puff[1 + axis], forever.absmin[axis]);
+      EXPECT_LE(puff[1 + axis], forever.absmax[axis]);
+    }
+    EXPECT_EQ(puff[4], ModelIndex("sprites/steam1.spr"));
     EXPECT_GE(puff[5], 50);
     EXPECT_LE(puff[5], 99);
     EXPECT_GE(puff[6], 8);
@@ -217,7 +240,6 @@ TEST_F(CinematicTest, WreckageSmokesForeverWithoutAnEndAndThinsOutToItsEnd) {
   RunFor(1);
   EXPECT_GE(TempEffects(kTeSmoke).size(), 4u);
   Host().FreeSlot(FindClass("cycler_wreckage")->containing_slot);
-  (void)forever;
 
   EntityVars& ending = Spawn("cycler_wreckage", {{"model", "models/show.mdl"}});
   ending.dmgtime = float(Time()) + 3;

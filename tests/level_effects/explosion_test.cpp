@@ -1,7 +1,6 @@
 // Explosions: the fireball and smoke payloads, the lift off the floor, blast damage, spark
 // showers, repeatable explosions and the one-call helper.
 #include "level/brushes/effect_links.h"
-#include "player/items/player_item.h"
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
@@ -31,8 +30,9 @@ TEST_F(ExplosionTest, BlowsUpWithAFireballThenSmokesAndGoes) {
   EXPECT_NEAR(boom.origin.z, 45.6f, 0.05f);
   auto fireballs = TempEffects(kTeExplosion);
   ASSERT_EQ(fireballs.size(), 1u);
-  EXPECT_EQ(fireballs[0], (std::vector<float>{kTeExplosion, 0, 0, boom.origin.z,
-                                              float(g_weaponSprites.explosion), 30, 15, 0}));
+  EXPECT_EQ(fireballs[0],
+            (std::vector<float>{kTeExplosion, 0, 0, boom.origin.z,
+                                float(ModelIndex("sprites/zerogxplode.spr")), 30, 15, 0}));
   auto messages = MessagesOfType(kTempEntity);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1].destination, 5);  // to those who can hear it, after the scorch
@@ -47,8 +47,8 @@ TEST_F(ExplosionTest, BlowsUpWithAFireballThenSmokesAndGoes) {
   RunFor(0.2);
   auto smoke = TempEffects(kTeSmoke);
   ASSERT_EQ(smoke.size(), 1u);
-  EXPECT_EQ(smoke[0],
-            (std::vector<float>{kTeSmoke, 0, 0, z, float(g_weaponSprites.smoke), 30, 12}));
+  EXPECT_EQ(smoke[0], (std::vector<float>{kTeSmoke, 0, 0, z,
+                                          float(ModelIndex("sprites/steam1.spr")), 30, 12}));
   RunFrames(1);
   EXPECT_FALSE(Exists(boom));
 }

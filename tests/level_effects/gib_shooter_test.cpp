@@ -165,6 +165,25 @@ TEST_F(GibShooterTest, AVolleyGoesOnAfterARestore) {
   EXPECT_EQ(FindClass("gibshooter"), nullptr);
 }
 
+TEST_F(GibShooterTest, ADebrisVolleyKeepsItsModelAndMaterialAfterARestore) {
+  Spawn("env_shooter", {{"shootmodel", "models/chunks.mdl"},
+                        {"shootsounds", "4"},
+                        {"m_iGibs", "3"},
+                        {"delay", "0.5"},
+                        {"targetname", "debris"}});
+  Use(*Find("debris"));
+  RunFor(0.3);
+  SaveAndRestore();
+  RunFor(2);
+  auto gibs = Gibs();
+  ASSERT_EQ(gibs.size(), 2u);
+  for (CGib* gib : gibs) {
+    EXPECT_EQ(gib->m_material, 8);
+    EXPECT_STREQ(Text(gib->m_pVars->model), "models/chunks.mdl");
+  }
+  EXPECT_EQ(Find("debris"), nullptr);
+}
+
 class LowViolenceGibShooterTest : public GibShooterTest {
  protected:
   wf_test::Keys MapCvars() override { return {{"sv_language", "1"}}; }

@@ -95,6 +95,35 @@ TEST_F(LaserTest, NamedLaserStartsOffAndItsEndSpriteSwitchesWithIt) {
   EXPECT_EQ(glow.effects, kEffectNoDraw);
 }
 
+TEST_F(LaserTest, AnEndSpriteThatWasRemovedCountsAsNone) {
+  Aim("spot", "0 200 36");
+  EntityVars& laser = Laser({{"targetname", "beam"},
+                             {"spawnflags", "1"},
+                             {"LaserTarget", "spot"},
+                             {"EndSprite", "sprites/glow01.spr"}});
+  CLaser& object = As<CLaser>(laser);
+  CSprite* sprite = object.m_pSprite.As<CSprite>();
+  ASSERT_NE(sprite, nullptr);
+  EntitySlot* sprite_slot = sprite->Slot();
+  Host().FreeSlot(sprite_slot);  // as a "killtarget" would
+  RunFor(1);
+  // Something else takes the sprite's slot; the laser neither moves nor switches it.
+  EntityVars* newcomer = nullptr;
+  for (int tries = 0; tries < 64 && (!newcomer || newcomer->containing_slot != sprite_slot);
+       ++tries) {
+    newcomer = &Spawn("env_sprite", {{"model", "sprites/glow01.spr"}, {"origin", "500 0 0"}});
+  }
+  ASSERT_EQ(newcomer->containing_slot, sprite_slot);
+  UseAs(laser, USE_TYPE_OFF);
+  EXPECT_EQ(newcomer->effects & kEffectNoDraw, 0);
+  UseAs(laser, USE_TYPE_ON);
+  RunFrames(2);
+  EXPECT_TRUE(object.IsOn());
+  EXPECT_EQ(object.m_pSprite.As<CSprite>(), nullptr);
+  EXPECT_VEC_NEAR(laser.angles, (Vec3{0, 200, 36}), 0.01f);
+  EXPECT_VEC_NEAR(newcomer->origin, (Vec3{500, 0, 0}), 0.01f);
+}
+
 TEST_F(LaserTest, WithoutATextureItRemovesItselfOnItsFirstThink) {
   EntityVars& laser = Spawn("env_laser", {{"LaserTarget", "spot"}});
   RunFrames(2);

@@ -261,14 +261,13 @@ TEST_F(LightningTest, BeamsGoOnAfterARestore) {
   Point("a", "0 0 36");
   Point("b", "200 0 36");
   Target("victim", {100, 0, 0});
-  EntityVars& beam = Beam({{"targetname", "beam"},
-                           {"LightningStart", "a"},
-                           {"LightningEnd", "b"},
-                           {"damage", "100"},
-                           {"spawnflags", "1"}});
+  Beam({{"targetname", "beam"},
+        {"LightningStart", "a"},
+        {"LightningEnd", "b"},
+        {"damage", "100"},
+        {"spawnflags", "1"}});
   Beam({{"LightningStart", "a"}, {"LightningEnd", "b"}, {"life", "0.5"}, {"StrikeTime", "0.5"}});
   Host().ActivateServer();
-  (void)beam;
   RunFor(1.5);
   SaveAndRestore();
   Host().ActivateServer();
@@ -276,7 +275,9 @@ TEST_F(LightningTest, BeamsGoOnAfterARestore) {
   ClearRecords();
   float before = Log(victim).damage;
   RunFor(1.05);
-  EXPECT_NEAR(Log(victim).damage - before, 10 * 10 + 1, 15);
+  // Ten or eleven damage thinks 0.1 s apart fall within 1.05 s, each of 100 a second.
+  EXPECT_GE(Log(victim).damage - before, 99.9f);
+  EXPECT_LE(Log(victim).damage - before, 110.1f);
   EXPECT_EQ(TempEffects(kTeBeamPoints).size(), 1u);
   EXPECT_EQ(Find("beam")->effects, 0);
 }

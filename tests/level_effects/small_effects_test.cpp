@@ -116,10 +116,14 @@ TEST_F(SmallEffectsTest, FadeFlagsFollowTheSpawnFlagsAndTheTargetsFire) {
 
 TEST_F(SmallEffectsTest, AFadeForTheActivatorOnlyReachesAClient) {
   CBasePlayer& player = Join("one");
-  EntityVars& fade = Spawn("env_fade", {{"duration", "1"}, {"spawnflags", "4"}});
+  EntityVars& target = Target("after", {500, 0, 0});
+  EntityVars& fade =
+      Spawn("env_fade", {{"duration", "1"}, {"spawnflags", "4"}, {"target", "after"}});
   ClearRecords();
+  UseAs(fade, USE_TYPE_TOGGLE);  // fired with no activator at all
   UseAs(fade, USE_TYPE_TOGGLE, 0, &World());
   EXPECT_TRUE(MessagesNamed("ScreenFade").empty());
+  EXPECT_EQ(Log(target).uses, 2);
   UseAs(fade, USE_TYPE_TOGGLE, 0, player.m_pVars);
   auto fades = MessagesNamed("ScreenFade");
   ASSERT_EQ(fades.size(), 1u);
@@ -220,6 +224,20 @@ TEST_F(SmallEffectsTest, TestEffectGrowsBeamsThatBrightenAndVanishAfterThreeSeco
   RunFor(0.55);
   EXPECT_GE(AllOfClass("beam").size(), 5u);
   EXPECT_LE(AllOfClass("beam").size(), 6u);
+}
+
+TEST_F(SmallEffectsTest, TestEffectGoesOnWhenOthersRemoveOneOfItsBeams) {
+  EntityVars& effect = Spawn("test_effect", {{"origin", "0 0 100"}});
+  Use(effect);
+  RunFor(0.55);
+  auto beams = AllOfClass("beam");
+  ASSERT_GE(beams.size(), 2u);
+  Host().FreeSlot(beams.front()->containing_slot);  // as a "killtarget" would
+  RunFor(0.5);
+  EXPECT_GE(AllOfClass("beam").size(), 5u);
+  RunFor(2.5);
+  EXPECT_TRUE(AllOfClass("beam").empty());
+  EXPECT_FLOAT_EQ(effect.nextthink, 0);
 }
 
 TEST_F(SmallEffectsTest, TheDrinksMachineVendsOneCanAtATimeUntilItsStockIsGone) {

@@ -72,13 +72,13 @@ TEST_F(EnvSoundTest, ABlockedLineDoesNotClaimThePlayerAndTheClaimGoesOnAfterARes
   Room("64 200 36", "400", "4");
   Room("64 -100 36", "400", "6");
   RunFor(2);
-  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{player.EntityIndex(), 6}}));
+  const int index = player.EntityIndex();
+  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{index, 6}}));
   SaveAndRestore();
-  EntityVars* room = FindClass("env_sound");
-  ASSERT_NE(room, nullptr);
   ClearRecords();
   RunFor(2);
-  EXPECT_GT(FindClass("env_sound")->nextthink, 0);
+  // The player's acoustics are not saved: the one in reach claims the player again.
+  EXPECT_EQ(RoomTypesSent(), (std::vector<std::vector<int>>{{index, 6}}));
 }
 
 class SpeakerTest : public EffectsFixture {
@@ -218,11 +218,18 @@ TEST_F(LightTest, ANamedSwitchableLightSwitchesBetweenItsPatternAndDarkness) {
   EXPECT_EQ(StyleCalls(40).back(), "abcz");
 }
 
-TEST_F(LightTest, UnnamedLightsGoAndNamedOnesBelowTheSwitchableStylesDoNothing) {
+TEST_F(LightTest, UnnamedLightsGoAndNamedOnesOutsideTheSwitchableStylesDoNothing) {
   EXPECT_EQ(TrySpawn("light", {{"style", "40"}}), nullptr);
   EntityVars& fixed = Spawn("light", {{"targetname", "fixed"}, {"style", "20"}});
   Use(fixed);
   EXPECT_TRUE(StyleCalls(20).empty());
+  // The engine has styles 0 to 63 only: a light of a larger number never reaches it.
+  for (int style : {64, 99}) {
+    EntityVars& beyond =
+        Spawn("light", {{"targetname", "beyond"}, {"style", std::to_string(style)}});
+    Use(beyond);
+    EXPECT_TRUE(StyleCalls(style).empty()) << style;
+  }
 }
 
 TEST_F(LightTest, TheEnvironmentLightPublishesTheSkyColour) {
@@ -235,12 +242,21 @@ TEST_F(LightTest, TheEnvironmentLightPublishesTheSkyColour) {
   // Missing channels are 0, and so are negative ones.
   EXPECT_EQ(Sky("255 255"), "427 427 0");
   EXPECT_EQ(Sky("-50"), "0 0 0");
+  // A product beyond the integers is kept at the largest colour, not wrapped.
+  const std::string largest = Sky("2147483647");
+  EXPECT_EQ(Sky("2000000000 0 0 2000000000"), largest.substr(0, largest.find(' ')) + " 0 0");
 }
 
 TEST_F(LightTest, TheEnvironmentLightPublishesTheSunDirectionAndGoesWithoutAName) {
   EXPECT_EQ(TrySpawn("light_environment", {{"angles", "0 90 0"}}), nullptr);
   EXPECT_NEAR(Cvar("sv_skyvec_y"), 1, 1e-6);
   EXPECT_NEAR(Cvar("sv_skyvec_z"), 0, 1e-6);
+  // The "pitch" key is the pitch angle, and it is turned over: a light pitched at -30 looks 30
+  // degrees down.
+  EXPECT_EQ(TrySpawn("light_environment", {{"angles", "0 0 0"}, {"pitch", "-30"}}), nullptr);
+  EXPECT_NEAR(Cvar("sv_skyvec_x"), 0.866025, 1e-6);
+  EXPECT_NEAR(Cvar("sv_skyvec_y"), 0, 1e-6);
+  EXPECT_NEAR(Cvar("sv_skyvec_z"), -0.5, 1e-6);
 }
 
 }  // namespace

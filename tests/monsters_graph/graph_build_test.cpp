@@ -175,6 +175,27 @@ TEST_F(GraphBuildTest, ANodeWithNothingInSightIsShownAndNoGraphIsMade) {
   EXPECT_TRUE(CallsHave("ParticleEffect"));
 }
 
+TEST_F(GraphBuildTest, ANodeFarBeyondTheMapIsReportedAsFarAsWholeNumbersGoAndTheBuildEnds) {
+  Node({0, 0, 16});
+  Node({100, 0, 16});
+  TrySpawn("info_node", {{"origin", "0 888888888888888888888888200 16"}});
+  Build();
+  EXPECT_NE(Report().find("Node#            2\nLocation         0,2147483647,  16\n"),
+            std::string::npos);
+  EXPECT_TRUE(g_nodeGraph.IsReady());
+  EXPECT_TRUE(ConsoleHas("Done.\n", kConsoleNotice));
+}
+
+TEST_F(GraphBuildTest, ALinkLongerThanTheWorldIsFlownAndNeverWalked) {
+  AddFloor(0, 1e30f);
+  Node({0, 0, 16});
+  Node({20000, 0, 16});
+  Build();
+  ASSERT_TRUE(g_nodeGraph.IsReady());
+  ASSERT_EQ(g_nodeGraph.LinkCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(g_nodeGraph.Link(i).hulls, kLinkFlyHull);
+}
+
 TEST_F(GraphBuildTest, TheSavedGraphIsReadAtTheNextStartAndGivesTheSameRoutes) {
   WriteGameFile("maps/test.bsp", "map");
   std::filesystem::last_write_time(

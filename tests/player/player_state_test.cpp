@@ -32,6 +32,27 @@ class PlayerStateTest : public player_test::PlayerFixture {
   CBasePlayer* m_alice = nullptr;
 };
 
+// A player whose suit speaks: a sentence file and the suit's volume up. The file's first
+// sentence is number 0, which the suit's queue cannot hold (0 marks an empty slot).
+class SuitSpeechTest : public PlayerStateTest {
+ protected:
+  void StartMap() override {
+    WriteGameFile("sound/sentences.txt",
+                  "HEV_Z0 z\nHEV_A0 a\nHEV_B0 b\nHEV_C0 c\nHEV_D0 d\nHEV_E0 e\n");
+    SetCvar("suitvolume", "1");
+    PlayerStateTest::StartMap();
+  }
+  // What the suit said, as the engine's sentence samples, and when.
+  std::vector<std::pair<std::string, double>> Spoken() {
+    std::vector<std::pair<std::string, double>> spoken;
+    for (const host::SoundRecord& sound : Sounds()) {
+      if (sound.channel == CHAN_STATIC && sound.sample.starts_with("!"))
+        spoken.emplace_back(sound.sample, sound.time);
+    }
+    return spoken;
+  }
+};
+
 class CheatingPlayerTest : public PlayerStateTest {
  protected:
   wf_test::Keys MapCvars() override { return {{"sv_cheats", "1"}}; }
@@ -120,6 +141,22 @@ TEST_F(PlayerStateTest, DrowningHurtsMoreEachSecondAndBreathGivesItBack) {
   EXPECT_EQ(v.waterlevel, 0);
   EXPECT_FLOAT_EQ(v.health, 100);  // 10 back on each 2-second tick, up to what was lost
   EXPECT_EQ(alice.m_idrownrestored, 17);
+}
+
+TEST_F(PlayerStateTest, PoisonHurtsOnSixTicksUnlessAnAntidoteEndsItOnTheThird) {
+  CBasePlayer& alice = Alice();
+  EntityVars& v = *alice.m_pVars;
+  // Two points a tick: six ticks in all, or three when the antidote cuts it short.
+  for (const auto& [antidotes, health] : {std::pair{0, 88.0f}, std::pair{1, 94.0f}}) {
+    v.health = 100;
+    alice.m_rgItems[kItemAntidote] = antidotes;
+    alice.m_bitsDamageType |= kDamagePoison;
+    alice.m_tbdPrev = float(Time());
+    RunFor(30.0);
+    EXPECT_FLOAT_EQ(v.health, health) << antidotes;
+    EXPECT_EQ(alice.m_bitsDamageType & kDamagePoison, 0) << antidotes;
+    EXPECT_EQ(alice.m_rgItems[kItemAntidote], 0) << antidotes;
+  }
 }
 
 TEST_F(PlayerStateTest, SkillLevelIsTheWholeSkillWithinOneToThree) {
@@ -258,6 +295,36 @@ TEST_F(CheatingPlayerTest, SilenceCheatTogglesWithItsNotice) {
   // Without a node graph the nearest node is -1: it is printed, nothing is drawn.
   Impulse(199);
   EXPECT_TRUE(ConsoleHas("-1\n", kConsoleNotice));
+}
+
+TEST_F(SuitSpeechTest, QueuedSentencesAreSpokenThreeAndAHalfSecondsApart) {
+  CBasePlayer& alice = Alice();
+  RunFrames(1);
+  alice.QueueSuitSpeech(nullptr, false, 0);
+  ClearRecords();
+  const double queued = Time();
+  alice.QueueSuitSpeech("!HEV_A0", false, 0);
+  alice.QueueSuitSpeech("!HEV_B0", false, 0);
+  RunFor(8.0);
+  const auto spoken = Spoken();
+  ASSERT_EQ(spoken.size(), 2u);
+  EXPECT_EQ(spoken[0].first, "!1");
+  EXPECT_EQ(spoken[1].first, "!2");
+  EXPECT_NEAR(spoken[0].second - queued, 0.1, 0.1);
+  EXPECT_NEAR(spoken[1].second - spoken[0].second, 3.5, 0.1);
+}
+
+TEST_F(SuitSpeechTest, AFifthSentenceQueuedBeforeAnyIsSpokenOverwritesTheFirst) {
+  CBasePlayer& alice = Alice();
+  RunFrames(1);
+  alice.QueueSuitSpeech(nullptr, false, 0);
+  ClearRecords();
+  for (const char* name : {"!HEV_A0", "!HEV_B0", "!HEV_C0", "!HEV_D0", "!HEV_E0"})
+    alice.QueueSuitSpeech(name, false, 0);
+  RunFor(20.0);
+  std::vector<std::string> samples;
+  for (const auto& [sample, time] : Spoken()) samples.push_back(sample);
+  EXPECT_EQ(samples, (std::vector<std::string>{"!2", "!3", "!4", "!5"}));
 }
 
 }  // namespace

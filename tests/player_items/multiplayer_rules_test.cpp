@@ -60,6 +60,18 @@ TEST_F(MultiplayerTest, JoiningIsAnnouncedLoggedAndScored) {
   EXPECT_TRUE(Logged(bob_tag + " disconnected\n"));
 }
 
+TEST_F(MultiplayerTest, NobodyHearsOfALeaverOnceTheGameIsOver) {
+  CBasePlayer& alice = Join("alice");
+  const std::string tag = Tag(alice);
+  g_fGameOver = 1;
+  ClearRecords();
+  Host().DisconnectClient(alice.EntityIndex());
+  g_fGameOver = 0;
+  EXPECT_TRUE(MessagesNamed("SayText").empty());
+  EXPECT_FALSE(Logged(tag + " disconnected\n"));  // the rules are not told
+  EXPECT_EQ(alice.m_pVars->takedamage, DAMAGE_AIM);
+}
+
 TEST_F(MultiplayerTest, KillsSuicidesAndWorldDeathsScoreAndLog) {
   CBasePlayer& alice = Join("alice");
   CBasePlayer& bob = Join("bob");

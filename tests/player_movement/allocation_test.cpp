@@ -2,8 +2,10 @@
 // allocate. The movement runs here on a record of its own with a flat floor at height 0.
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/player_move.h"
+#include "player/hud_messages.h"
 #include "player/movement/movement_entries.h"
 #include "player/network/network_entries.h"
 #include "tests/player_movement/bare_record.h"
@@ -48,7 +50,11 @@ TEST(MovementAllocationTest, CommandsAllocateNothing) {
   EXPECT_GT(record.origin.Length2D(), 100);  // it did walk
 }
 
-class PacketAllocationTest : public HostFixture {};
+class PacketAllocationTest : public HostFixture {
+ protected:
+  // The message numbers belong to the host that gave them; each test has its own.
+  void BeforeMap() override { ResetHudMessageIds(); }
+};
 
 TEST_F(PacketAllocationTest, PacketsAndClientDataAllocateNothing) {
   EntitySlot* client = Host().SlotAt(1);
@@ -68,6 +74,42 @@ TEST_F(PacketAllocationTest, PacketsAndClientDataAllocateNothing) {
   g_counting = false;
   EXPECT_EQ(g_allocations, 0);
   EXPECT_EQ(state.number, 1);
+}
+
+TEST_F(PacketAllocationTest, AFullPacketForAPlayerAmongThingsAllocatesNothing) {
+  AddFloor();
+  EntityVars* player = ConnectPlayer();
+  ASSERT_NE(player, nullptr);
+  Spawn("func_wall", {}, Box{{64, -16, 0}, {96, 16, 64}, ""});
+  host::ModelDescription sprite;
+  sprite.name = "sprites/glow01.spr";
+  sprite.frames = 4;
+  AddModel(sprite);
+  Spawn("env_sprite", {{"model", "sprites/glow01.spr"}, {"origin", "0 64 32"}});
+  RunFrames(2);
+  EntitySlot* client = player->containing_slot;
+  std::vector<EntitySlot*> used = Host().UsedSlots();
+  const ModuleFunctionTable& entries = Host().Entries();
+  EntityState state;
+  ClientData data;
+  WeaponData weapons;
+  int sent = 0;
+  g_allocations = 0;
+  g_counting = true;
+  for (int frame = 0; frame < 20; ++frame) {
+    std::uint8_t* visible = nullptr;
+    std::uint8_t* audible = nullptr;
+    entries.ComputeClientVisibility(client, client, &visible, &audible);
+    for (EntitySlot* slot : used) {
+      int index = Host().IndexOf(slot);
+      sent += entries.AddToPacket(&state, index, slot, client, 0, index == 1, visible);
+    }
+    entries.FillClientState(client, 1, &data);
+    entries.ClearWeaponDataArray(client, &weapons);
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
+  EXPECT_GE(sent, 20 * 3);  // the player, the wall and the sprite each time
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ bool ParseDotted(std::string_view text, platform::SocketAddress& address) {
   return true;
 }
 
+// A message goes out as a full block and then its rest, and the answer is awaited: the rest must
+// not wait for the peer to acknowledge the block, which it may delay.
+void PrepareConnected(platform::Socket s) {
+  platform::SetKeepAlive(s);
+  platform::SetNoDelay(s);
+}
+
 void SetLoopbackOrAny(bool loopback, platform::SocketAddress& address) {
   const std::uint8_t bytes[4] = {127, 0, 0, 1};
   for (int i = 0; i < 4; ++i) address.bytes[i] = loopback ? bytes[i] : 0;
@@ -214,7 +221,7 @@ std::unique_ptr<NetTransport> NetTcpEndPoint::Connect(ErrorReport& report) {
     report.AddMessage(msg::net::kConnectFailed).AddArgBuffer(address_);
     return nullptr;
   }
-  platform::SetKeepAlive(s);
+  PrepareConnected(s);
   return std::make_unique<NetTcpTransport>(s);
 }
 
@@ -225,7 +232,7 @@ std::unique_ptr<NetTransport> NetTcpEndPoint::Accept(ErrorReport& report) {
     report.AddNetError("accept", "socket").AddMessage(msg::net::kAcceptFailed);
     return nullptr;
   }
-  platform::SetKeepAlive(s);
+  PrepareConnected(s);
   return std::make_unique<NetTcpTransport>(s);
 }
 

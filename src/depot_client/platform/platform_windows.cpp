@@ -470,8 +470,11 @@ int RunCommandLine(const char* command_line) {
 
 void QuoteArgument(TextRef argument, TextBuffer& output) {
   // Inside double quotes the command interpreter gives no meaning to "&", "|", "<" or ">".
-  // A quote is written twice, which keeps the quoting unbroken; a "%" is written outside the
-  // quotes after a caret, so that no variable name can form between two of them. Backslashes
+  // A quote is written twice, which keeps the quoting unbroken. The interpreter replaces a
+  // defined variable between two "%" even inside quotes, so each "%" stands alone between a
+  // closing and an opening quote: any name between two of them then holds quotes, which no
+  // variable has, and the interpreter leaves it as it is. (A caret escape is no use here: inside
+  // a line handed on through a pipe it is read once more, or it stays in the text.) Backslashes
   // before a quote are doubled for the program's own splitting.
   output.AppendChar('"');
   int backslashes = 0;
@@ -487,7 +490,7 @@ void QuoteArgument(TextRef argument, TextBuffer& output) {
       output.AppendText("\"\"");
     } else if (c == '%') {
       flush(2);
-      output.AppendText("\"^%\"");
+      output.AppendText("\"%\"");
     } else {
       flush(1);
       output.AppendChar(c);

@@ -111,7 +111,8 @@ void Rpc::DispatchOne() {
   TextRef name = GetVarRequired("func", receive_report_);
   if (name.IsNull()) return;
   // The name points into the message, which a handler's own dispatching may replace.
-  TextBuffer function(name);
+  dispatching_.Set(name);
+  const TextBuffer& function = dispatching_;
 
   dispatch_report_.Clear();
   const RpcFunction* f = service_->Find(function);

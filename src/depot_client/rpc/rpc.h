@@ -81,6 +81,10 @@ class Rpc : public VarDict {
   RpcRecvBuffer receive_;
   RpcRecvBuffer* received_ = &receive_;  // the buffer handlers read; flow control swaps it
   RpcRecvBuffer peer_protocol_;
+  // The function being dispatched, copied out of the message (whose storage is kept from one
+  // message to the next). A handler's own dispatching reuses it; nothing reads it after the
+  // handler returns.
+  TextBuffer dispatching_;
   int sent_since_flush_ = 0;
   int unacknowledged_sent_ = 0;
   int reverse_since_flush_ = 0;

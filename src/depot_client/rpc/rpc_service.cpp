@@ -32,10 +32,29 @@ void RpcService::Listen(ErrorReport& report) {
   }
 }
 
+namespace {
+
+// A function's name is the text, without measuring the name first. The text holds no NUL.
+bool NameIs(const char* function_name, TextRef text) {
+  auto length = static_cast<std::size_t>(text.length);
+  return std::strncmp(function_name, text.text, length) == 0 && function_name[length] == '\0';
+}
+
+}  // namespace
+
 const RpcFunction* RpcService::Find(TextRef name) const {
+  // Every function has a name, and none holds a NUL.
+  if (name.length <= 0 || !name.text ||
+      std::memchr(name.text, '\0', static_cast<std::size_t>(name.length))) {
+    return nullptr;
+  }
+  if (last_found_ && NameIs(last_found_->name, name)) return last_found_;
   for (auto table = tables_.rbegin(); table != tables_.rend(); ++table) {
     for (const RpcFunction* f = *table; f->name; ++f) {
-      if (TextRef(f->name) == name) return f;
+      if (NameIs(f->name, name)) {
+        last_found_ = f;
+        return f;
+      }
     }
   }
   return nullptr;

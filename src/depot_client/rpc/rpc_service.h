@@ -26,7 +26,10 @@ class RpcService {
   void SetEndpoint(TextRef address, ErrorReport& report);
   NetEndPoint* Endpoint() { return endpoint_.get(); }
   // Tables registered later are searched first.
-  void Register(const RpcFunction* table) { tables_.push_back(table); }
+  void Register(const RpcFunction* table) {
+    tables_.push_back(table);
+    last_found_ = nullptr;
+  }
   void SetProtocol(TextRef name, TextRef value) { protocol_.SetVar(name, value); }
   // "name=value", or a bare name with an empty value.
   void SetProtocol(TextRef name_and_value);
@@ -39,6 +42,9 @@ class RpcService {
  private:
   RpcMode mode_ = RpcMode::kConnecting;
   std::vector<const RpcFunction*> tables_;
+  // A server sends the same function many times over (a line of output each): the last one
+  // found is tried first.
+  mutable const RpcFunction* last_found_ = nullptr;
   std::unique_ptr<NetEndPoint> endpoint_;
   RpcSendBuffer protocol_;
 };

@@ -1,6 +1,7 @@
 #include "depot_client/support/md5.h"
 
 #include <cstring>
+#include <utility>
 
 #include "depot_client/support/text_ops.h"
 
@@ -28,6 +29,43 @@ constexpr std::uint32_t kSine[64] = {
 
 constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) { return x << n | x >> (32 - n); }
 
+// The four rounds' mixing functions and message word orders.
+template <int kStep>
+constexpr std::uint32_t Mix(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+  if constexpr (kStep < 16) {
+    return (b & c) | (~b & d);
+  } else if constexpr (kStep < 32) {
+    return (d & b) | (~d & c);
+  } else if constexpr (kStep < 48) {
+    return b ^ c ^ d;
+  } else {
+    return c ^ (b | ~d);
+  }
+}
+
+constexpr int WordOf(int step) {
+  if (step < 16) return step;
+  if (step < 32) return (5 * step + 1) % 16;
+  if (step < 48) return (3 * step + 5) % 16;
+  return (7 * step) % 16;
+}
+
+template <int kStep>
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                 const std::uint32_t* m) {
+  a = b + RotateLeft(a + Mix<kStep>(b, c, d) + kSine[kStep] + m[WordOf(kStep)], kShift[kStep]);
+}
+
+// The 64 steps written out, four at a time: each step's result becomes the next step's b, so
+// the names turn round by one each step.
+template <int... kQuads>
+inline void Steps(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                  const std::uint32_t* m, std::integer_sequence<int, kQuads...>) {
+  ((Step<4 * kQuads>(a, b, c, d, m), Step<4 * kQuads + 1>(d, a, b, c, m),
+    Step<4 * kQuads + 2>(c, d, a, b, m), Step<4 * kQuads + 3>(b, c, d, a, m)),
+   ...);
+}
+
 }  // namespace
 
 void Md5::Reset() {
@@ -44,28 +82,7 @@ void Md5::Transform(const std::uint8_t block[64]) {
            static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
   }
   std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    std::uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    const std::uint32_t next = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
+  Steps(a, b, c, d, m, std::make_integer_sequence<int, 16>{});
   state_[0] += a;
   state_[1] += b;
   state_[2] += c;

@@ -1,10 +1,12 @@
 // Small things that several creatures share: sample tables picked at random, the muzzle flash,
-// the armoured hit group and the flags of creatures that take part in fights.
+// the armoured hit group, the flags of creatures that take part in fights and whether a player
+// is in view.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "entity/base_entity.h"
 
 namespace creatures {
 
@@ -20,6 +22,12 @@ const char* AnyOf(const char* const (&samples)[N]) {
 template <std::size_t N>
 void PrecacheAll(const char* const (&samples)[N]) {
   for (const char* sample : samples) g_engine.PrecacheSound(sample);
+}
+
+// A player's entity is in the entity's visible set: creatures that steer themselves rest otherwise.
+inline bool ClientInVisibleSet(CBaseEntity& entity) {
+  EntitySlot* client = g_engine.FindClientInVisibleSet(entity.Slot());
+  return client && g_engine.OffsetOfEntity(client) != 0 && CBaseEntity::Instance(client);
 }
 
 }  // namespace creatures

@@ -594,6 +594,8 @@ void CSittingScientist::Precache() {
   // It is hurt like any scientist and cries out the same.
   creatures::PrecacheAll(kPainSounds);
   m_baseSequence = SequenceByName("sitlookleft");
+  // It voices its pain like any scientist, also in a map with no standing one.
+  creatures::PrecacheAll(kPainSounds);
   InitScientistTalk();
 }
 

@@ -138,15 +138,14 @@ void CZombie::Claw(int stroke) {
           victim->velocity -= g_globals->forward * kClawShove;
       }
     }
-    EmitEntitySound(this, CHAN_WEAPON, AnyOf(kClawHits), VOL_NORM, ATTN_NORM, 0,
-                    100 + g_engine.RandomInt(-5, 5));
-  } else {
-    EmitEntitySound(this, CHAN_WEAPON, AnyOf(kClawMisses), VOL_NORM, ATTN_NORM, 0,
-                    100 + g_engine.RandomInt(-5, 5));
   }
+  // The sample is drawn before its pitch.
+  const char* sample = hit ? AnyOf(kClawHits) : AnyOf(kClawMisses);
+  EmitEntitySound(this, CHAN_WEAPON, sample, VOL_NORM, ATTN_NORM, 0,
+                  100 + g_engine.RandomInt(-5, 5));
   if (g_engine.RandomInt(0, 1) == 1) {
-    EmitEntitySound(this, CHAN_VOICE, AnyOf(kAttackSounds), VOL_NORM, ATTN_NORM, 0,
-                    100 + g_engine.RandomInt(-5, 5));
+    const char* cry = AnyOf(kAttackSounds);
+    EmitEntitySound(this, CHAN_VOICE, cry, VOL_NORM, ATTN_NORM, 0, 100 + g_engine.RandomInt(-5, 5));
   }
 }
 

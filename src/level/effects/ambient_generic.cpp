@@ -241,7 +241,10 @@ void CAmbientGeneric::Precache() {
 }
 
 void CAmbientGeneric::Emit(float volume, float attenuation, int flags, int pitch) {
-  UTIL_PlayPositionalSound(Slot(), m_pVars->origin, Sample(), volume, attenuation, flags, pitch);
+  // A one-character sample is never precached, and the engine plays no sound that was not.
+  const char* sample = Sample();
+  if (sample[0] != '!' && std::strlen(sample) <= 1) return;
+  UTIL_PlayPositionalSound(Slot(), m_pVars->origin, sample, volume, attenuation, flags, pitch);
 }
 
 void CAmbientGeneric::InitModulation() {

@@ -129,10 +129,11 @@ void CCineBlood::BloodGush() {
     return;
   }
 
-  const Vec3 direction = UTIL_RandomSplashDirection();
+  // The chance is drawn before the direction, and the jet's direction before its amount.
   if (g_engine.RandomFloat(0, 1) < kDripChance) {
-    UTIL_BloodSpray(v.origin, direction, kBloodColorRed, 10);
+    UTIL_BloodSpray(v.origin, UTIL_RandomSplashDirection(), kBloodColorRed, 10);
   } else {
+    const Vec3 direction = UTIL_RandomSplashDirection();
     UTIL_BloodJet(v.origin, direction, kBloodColorRed, g_engine.RandomInt(50, 150));
   }
 

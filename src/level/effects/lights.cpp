@@ -1,8 +1,10 @@
 // Lights that switch at run time: a named light with a light style of 32 or more switches that
-// style between its pattern and darkness. Unnamed lights are compiled into the map and go. The
-// environment light also publishes the sky colour and the sun's direction for the clients.
+// style between its pattern and darkness; a style beyond the engine's last is left alone. Unnamed
+// lights are compiled into the map and go. The environment light also publishes the sky colour and
+// the sun's direction for the clients.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,13 +16,21 @@ namespace {
 
 constexpr int SF_LIGHT_START_OFF = 0x1;  // at run time: the light is off
 constexpr int kFirstSwitchableStyle = 32;
+constexpr int kLightStyleCount = 64;  // the engine's styles are 0 to 63
 const char* const kDark = "a";
 const char* const kDefaultPattern = "m";
+
+// A colour channel at an intensity out of 255, truncated; a map's numbers are not bounded, so the
+// product is formed wide and the result kept in range.
+int Scaled(int colour, int intensity) {
+  const std::int64_t scaled = std::int64_t{colour} * intensity / 255;
+  return int(std::clamp<std::int64_t>(scaled, INT32_MIN, INT32_MAX));
+}
 
 // The sky colour that the clients are given for a colour value of the map.
 int SkyColour(int value) {
   const double v = std::max(value, 0);
-  return int(std::pow(v / 114.0, 0.6) * 264);
+  return int(std::min(std::pow(v / 114.0, 0.6) * 264, double(INT32_MAX)));
 }
 
 }  // namespace
@@ -35,6 +45,10 @@ class CLight : public CPointEntity {
   StringHandle m_iszPattern;
 
  private:
+  // A map may hold any number; the engine has no style beyond its last.
+  bool Switchable() const {
+    return m_iStyle >= kFirstSwitchableStyle && m_iStyle < kLightStyleCount;
+  }
   const char* Pattern() const { return *Text(m_iszPattern) ? Text(m_iszPattern) : kDefaultPattern; }
 
   SAVE_TABLE(CLight, CPointEntity, FIELD(m_iStyle), FIELD(m_iszPattern));
@@ -51,14 +65,14 @@ void CLight::Spawn() {
     g_engine.RemoveEntity(Slot());
     return;
   }
-  if (m_iStyle >= kFirstSwitchableStyle) {
+  if (Switchable()) {
     g_engine.LightStyle(m_iStyle, HasSpawnFlag(SF_LIGHT_START_OFF) ? kDark : Pattern());
   }
 }
 
 void CLight::Use(CBaseEntity* /*activator*/, CBaseEntity* /*caller*/, USE_TYPE use_type,
                  float /*value*/) {
-  if (m_iStyle < kFirstSwitchableStyle) return;
+  if (!Switchable()) return;
   const bool on = !HasSpawnFlag(SF_LIGHT_START_OFF);
   if (!UseChangesState(use_type, on)) return;
   if (on) {
@@ -90,9 +104,9 @@ void CEnvLight::KeyValue(KeyValueRecord& key) {
   if (count == 1) {
     g = b = r;
   } else if (count == 4) {
-    r = r * intensity / 255;
-    g = g * intensity / 255;
-    b = b * intensity / 255;
+    r = Scaled(r, intensity);
+    g = Scaled(g, intensity);
+    b = Scaled(b, intensity);
   }
   key.handled = 1;
   char text[16];

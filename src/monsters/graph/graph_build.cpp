@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "entity/base_entity.h"
 #include "entity/corpse_queue.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 #include "monsters/graph/graph_paths.h"
@@ -27,6 +28,8 @@ constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagSwim = 0x2;
 constexpr int kHullTraceLarge = 2;
 constexpr float kWalkStep = 16;
+constexpr float kLongestWalk =
+    11586;                           // across the world (-4096 to 4096 each way), corner to corner
 constexpr float kArrivalSlack = 64;  // a walk must end this near the destination
 constexpr float kFlyTestRaise = 32;
 constexpr float kInlineDot = 0.998f;
@@ -129,8 +132,8 @@ void GraphBuilder::ReportNodes() {
     node.first_link = 0;
     std::fill(std::begin(node.route_offset), std::end(node.route_offset), 0);
     m_report.Print("Node#         %4d\n", n);
-    m_report.Print("Location      %4d,%4d,%4d\n", int(node.origin.x), int(node.origin.y),
-                   int(node.origin.z));
+    m_report.Print("Location      %4d,%4d,%4d\n", SaturatingInt(node.origin.x),
+                   SaturatingInt(node.origin.y), SaturatingInt(node.origin.z));
     m_report.Print("HintType:     %4d\n", node.hint_type);
     m_report.Print("HintActivity: %4d\n", node.hint_activity);
     m_report.Print("HintYaw:      %4f\n", double(node.hint_yaw));
@@ -243,9 +246,11 @@ bool GraphBuilder::Walk(const GraphNode& from, const GraphNode& to, const HullTe
   Vec3 toward = to.origin - from.origin;
   float yaw = g_engine.VectorToYaw(&toward);
   float distance = toward.Length2D();
-  bool walked = true;
+  // No walk inside the world is longer; a longer one, from a node outside it, would not end
+  // once the steps stop adding to the distance covered.
+  bool walked = distance <= kLongestWalk;
   float covered = 0;
-  for (; covered < distance; covered += kWalkStep) {
+  for (; walked && covered < distance; covered += kWalkStep) {
     float step = kWalkStep;
     if (covered + step >= distance - 1) step = distance - covered - 1;
     if (!g_engine.WalkMove(hull, yaw, step, mode)) {

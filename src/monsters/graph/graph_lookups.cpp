@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "monsters/graph/node_graph.h"
 
 namespace {
@@ -66,11 +67,15 @@ bool NodeGraph::BuildRegionTables() {
       m_regionMax[axis] = std::max(m_regionMax[axis], Node(n).origin[axis]);
     }
   }
+  // In 64 bits from saturated coordinates, so that a node far outside any map (or not a number)
+  // still gets one of the bins.
   for (int n = 0; n < count; ++n) {
     for (int axis = 0; axis < 3; ++axis) {
-      int low = int(m_regionMin[axis]);
-      int span = int(m_regionMax[axis]) - low + 1;
-      Node(n).bins[axis] = std::uint8_t(((int(Node(n).origin[axis]) - low) * kBinsPerAxis) / span);
+      std::int64_t low = SaturatingInt(m_regionMin[axis]);
+      std::int64_t span = std::max<std::int64_t>(SaturatingInt(m_regionMax[axis]) - low + 1, 1);
+      std::int64_t offset =
+          std::clamp<std::int64_t>(SaturatingInt(Node(n).origin[axis]) - low, 0, span - 1);
+      Node(n).bins[axis] = std::uint8_t((offset * kBinsPerAxis) / span);
     }
   }
 

@@ -86,18 +86,22 @@ void NodeGraph::GatherUsableLinks(int hull, int capabilities, UsableLinks& out) 
   out.first[std::size_t(m_cNodes)] = int(out.destination.size());
 }
 
-void NodeGraph::SearchFrom(int start, const UsableLinks& links, std::vector<char>& wanted,
-                           int wanted_count) {
-  m_pathDistance.assign(std::size_t(m_cNodes), -1);
-  m_previous.assign(std::size_t(m_cNodes), -1);
-  m_searchQueue.Clear();
-  m_pathDistance[std::size_t(start)] = 0;
-  m_searchQueue.Insert(start, 0);
-  while (!m_searchQueue.Empty()) {
+void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count,
+                           SearchScratch& scratch) const {
+  std::vector<float>& path_distance = scratch.distance;
+  std::vector<char>& wanted = scratch.wanted;
+  NodePriorityQueue& queue = scratch.queue;
+  path_distance.assign(std::size_t(m_cNodes), -1);
+  scratch.previous.assign(std::size_t(m_cNodes), -1);
+  scratch.first_hop.resize(std::size_t(m_cNodes));
+  queue.Clear();
+  path_distance[std::size_t(start)] = 0;
+  queue.Insert(start, 0);
+  while (!queue.Empty()) {
     float taken = 0;
-    int current = m_searchQueue.Remove(taken);
+    int current = queue.Remove(taken);
     // An entry left behind by a shorter path found later changes nothing.
-    if (taken > m_pathDistance[std::size_t(current)]) continue;
+    if (taken > path_distance[std::size_t(current)]) continue;
     if (wanted[std::size_t(current)]) {
       wanted[std::size_t(current)] = 0;
       if (--wanted_count == 0) break;
@@ -106,11 +110,14 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, std::vector<char
     for (int k = links.first[std::size_t(current)]; k < end; ++k) {
       int destination = links.destination[std::size_t(k)];
       float distance = taken + links.weight[std::size_t(k)];
-      float& reached = m_pathDistance[std::size_t(destination)];
+      float& reached = path_distance[std::size_t(destination)];
       if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
         reached = distance;
-        m_previous[std::size_t(destination)] = current;
-        m_searchQueue.Insert(destination, distance);
+        scratch.previous[std::size_t(destination)] = current;
+        // The settled node's own first hop is final.
+        scratch.first_hop[std::size_t(destination)] =
+            current == start ? destination : scratch.first_hop[std::size_t(current)];
+        queue.Insert(destination, distance);
       }
     }
   }
@@ -148,11 +155,11 @@ int NodeGraph::FindShortestPath(int* path, int start, int end, int hull, int cap
 
   // While the tables are being built: search, then read the path back from the end.
   GatherUsableLinks(hull, capabilities, m_usableLinks);
-  m_wanted.assign(std::size_t(m_cNodes), 0);
-  m_wanted[std::size_t(end)] = 1;
-  SearchFrom(start, m_usableLinks, m_wanted, 1);
-  if (m_pathDistance[std::size_t(end)] < kUnreachedBelow) return 0;
-  auto previous = [&](int n) { return m_previous[std::size_t(n)]; };
+  m_search.wanted.assign(std::size_t(m_cNodes), 0);
+  m_search.wanted[std::size_t(end)] = 1;
+  SearchFrom(start, m_usableLinks, 1, m_search);
+  if (m_search.distance[std::size_t(end)] < kUnreachedBelow) return 0;
+  auto previous = [&](int n) { return m_search.previous[std::size_t(n)]; };
   int length = 1;
   for (int n = end; n != start && length <= m_cNodes; n = previous(n)) ++length;
   int skip = length - std::min(length, kMaxPathNodes);

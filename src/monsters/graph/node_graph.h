@@ -179,15 +179,26 @@ class NodeGraph {
   };
   void GatherUsableLinks(int hull, int capabilities, UsableLinks& out);
   bool LinkUsable(const GraphLink& link, int hull_bit, int capabilities);
-  // A shortest-path search from start that gives the distance and previous node of the nodes it
-  // reaches (distance -1 when unreached). It stops once every node marked in `wanted` has been
-  // taken (their paths are then final), or when nothing is left to take.
-  void SearchFrom(int start, const UsableLinks& links, std::vector<char>& wanted, int wanted_count);
+  // What one search works in, and the routing build's walk of its tree. The queries have one;
+  // each worker of the routing build has its own, and touches nothing else that changes.
+  struct SearchScratch {
+    std::vector<float> distance;  // -1 when unreached
+    std::vector<int> previous;
+    std::vector<int> first_hop;  // the node after the start on the path to each reached node
+    NodePriorityQueue queue{NodePriorityQueue::Capacity::kGrowable};
+    std::vector<char> wanted;
+    std::vector<int> tree_child_start, tree_children, tree_fill, tree_order, tree_position,
+        tree_size, tree_stack;
+  };
+  // A shortest-path search from start that gives the distance, previous node and first hop of
+  // the nodes it reaches. It stops once every node marked in scratch.wanted has been taken (their
+  // paths are then final), or when nothing is left to take.
+  void SearchFrom(int start, const UsableLinks& links, int wanted_count,
+                  SearchScratch& scratch) const;
   // The N x N next hops of one table, filled as pairwise searches would fill them; the hop from
-  // a toward b is at b × N + a.
-  void FillNextHops(std::vector<int>& next, const UsableLinks& links);
-  void FirstHops(int source, std::vector<int>& first_hop);
-  void TreeBelow(int source, const std::vector<int>& members);
+  // a toward b is at a × N + b.
+  void FillNextHops(std::vector<int>& next, const UsableLinks& links, SearchScratch& scratch) const;
+  void TreeBelow(int source, const std::vector<int>& members, SearchScratch& scratch) const;
   void ResetNearestCache();
 
   int m_fGraphPresent = 0;
@@ -217,15 +228,8 @@ class NodeGraph {
     int node = 0;
   };
   std::vector<NearestCandidate> m_nearestCandidates;
-  std::vector<int> m_scratchChain;
   UsableLinks m_usableLinks;
-  std::vector<char> m_wanted;
-  // The tree walk of the routing build.
-  std::vector<int> m_treeChildStart, m_treeChildren, m_treeFill, m_treeOrder, m_treeDepth,
-      m_treeStack, m_treePath;
-  std::vector<float> m_pathDistance;
-  std::vector<int> m_previous;
-  NodePriorityQueue m_searchQueue{NodePriorityQueue::Capacity::kGrowable};
+  SearchScratch m_search;
 };
 
 extern NodeGraph g_nodeGraph;

@@ -7,8 +7,10 @@
 // destination is the start of the whole shortest-path tree of the source, so one tree per source
 // gives the same paths as one search per pair.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -33,22 +35,28 @@ bool FitDelta(int hop, int source, int count, int& delta) {
 
 // The route data as it grows, and where rows stand in it. A row goes where its bytes first
 // stand in the data, never counting the data's last byte; else it is appended. The first place
-// of a byte string never changes as the data grows, so it is kept once known; other rows are
-// looked for among the places that start with their first four bytes.
+// of a byte string never changes as the data grows, so it is kept once known. Other rows are
+// looked for among the places whose first four bytes hash alike: every place is chained to the
+// place before it in its bucket.
 class RouteBytes {
  public:
+  RouteBytes() : m_bucketLatest(kBuckets, -1) {}
+
   int Place(const std::vector<std::uint8_t>& row) {
     std::string key(row.begin(), row.end());
     auto known = m_first.find(key);
     if (known == m_first.end()) {
-      int found = Search(row, 0, int(m_bytes.size()) - int(row.size()) - 1);
+      int found = Search(row, int(m_bytes.size()) - int(row.size()) - 1);
       if (found >= 0) {
         m_first.emplace(std::move(key), found);
         return found;
       }
       int offset = Append(row);
       // The old tail and the row's start may spell the row once more, earlier.
-      int earlier = Search(row, std::max(0, offset - int(row.size()) + 1), offset - 1);
+      int earlier = -1;
+      for (int p = std::max(0, offset - int(row.size()) + 1); p < offset && earlier < 0; ++p) {
+        if (std::equal(row.begin(), row.end(), m_bytes.begin() + p)) earlier = p;
+      }
       m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
       return offset;
     }
@@ -60,50 +68,63 @@ class RouteBytes {
 
  private:
   static constexpr int kGram = 4;
+  static constexpr int kBucketBits = 16;  // the latest places stay in the cache
+  static constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
-  static std::uint32_t GramAt(const std::uint8_t* bytes) {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
+  static std::size_t BucketAt(const std::uint8_t* bytes) {
+    std::uint32_t gram = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                         std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    return std::size_t((gram * 0x9e3779b1u) >> (32 - kBucketBits));
   }
 
   int Append(const std::vector<std::uint8_t>& row) {
     int offset = int(m_bytes.size());
     m_bytes.insert(m_bytes.end(), row.begin(), row.end());
-    for (int p = std::max(0, offset - kGram + 1); p + kGram <= int(m_bytes.size()); ++p) {
-      m_places[GramAt(&m_bytes[std::size_t(p)])].push_back(p);
+    int from = std::max(0, offset - kGram + 1);
+    m_earlierInBucket.resize(std::max(m_bytes.size(), std::size_t(kGram)) - kGram + 1, -1);
+    for (int p = from; p + kGram <= int(m_bytes.size()); ++p) {
+      int& latest = m_bucketLatest[BucketAt(&m_bytes[std::size_t(p)])];
+      m_earlierInBucket[std::size_t(p)] = latest;
+      latest = p;
     }
     return offset;
   }
 
-  // The first offset in [low, high] where the row stands, or -1.
-  int Search(const std::vector<std::uint8_t>& row, int low, int high) const {
-    if (high < low || row.empty()) return -1;
+  // The first offset up to high where the row stands, or -1.
+  int Search(const std::vector<std::uint8_t>& row, int high) const {
+    if (high < 0 || row.empty()) return -1;
     if (row.size() < std::size_t(kGram)) {
-      auto first = m_bytes.begin() + low;
       auto last = m_bytes.begin() + high + std::ptrdiff_t(row.size());
-      auto found = std::search(first, last, row.begin(), row.end());
+      auto found = std::search(m_bytes.begin(), last, row.begin(), row.end());
       return found == last ? -1 : int(found - m_bytes.begin());
     }
-    auto places = m_places.find(GramAt(row.data()));
-    if (places == m_places.end()) return -1;
-    const std::vector<int>& starts = places->second;
-    for (auto p = std::lower_bound(starts.begin(), starts.end(), low);
-         p != starts.end() && *p <= high; ++p) {
-      if (std::equal(row.begin() + kGram, row.end(), m_bytes.begin() + *p + kGram)) return *p;
+    int first = -1;
+    for (int p = m_bucketLatest[BucketAt(row.data())]; p >= 0;
+         p = m_earlierInBucket[std::size_t(p)]) {
+      if (p <= high && std::equal(row.begin(), row.end(), m_bytes.begin() + p)) first = p;
     }
-    return -1;
+    return first;
   }
 
   std::vector<std::uint8_t> m_bytes;
   std::unordered_map<std::string, int> m_first;
-  std::unordered_map<std::uint32_t, std::vector<int>> m_places;  // by first four bytes
+  std::vector<int> m_bucketLatest;     // by bucket: its latest place
+  std::vector<int> m_earlierInBucket;  // by place: the place before it in its bucket
 };
 
 }  // namespace
 
-// Runs greedily from destination 0: a direct run (each destination its own next hop) unless it
-// would hold one destination and the next shares its hop, else a run sharing one next hop.
-void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<std::uint8_t>& out) {
+namespace {
+
+// A hop whose delta from its source does not fit a byte: the source and hop, shown once the
+// table is done.
+struct UnsortedHop {
+  int hop = 0;
+  int source = 0;
+};
+
+void Compress(std::span<const int> next_hops, int source, std::vector<std::uint8_t>& out,
+              std::vector<UnsortedHop>& unsorted) {
   int count = int(next_hops.size());
   out.clear();
   int t = 0;
@@ -124,36 +145,55 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
       }
       out.push_back(std::uint8_t(length - 1));
       int delta = 0;
-      if (!FitDelta(hop, source, count, delta)) {
-        // Delta 0 reads as "no route", which keeps the rest of the row readable.
-        g_engine.ConsoleMessage(kConsoleDeveloper, "Nodes need sorting (%d,%d)!\n", hop, source);
-      }
+      // Delta 0 reads as "no route", which keeps the rest of the row readable.
+      if (!FitDelta(hop, source, count, delta)) unsorted.push_back({hop, source});
       out.push_back(std::uint8_t(std::int8_t(delta)));
     }
     t += length;
   }
 }
 
-void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
+void ShowUnsorted(const std::vector<UnsortedHop>& unsorted) {
+  for (const UnsortedHop& h : unsorted) {
+    g_engine.ConsoleMessage(kConsoleDeveloper, "Nodes need sorting (%d,%d)!\n", h.hop, h.source);
+  }
+}
+
+// At most this many threads compute tables at once, the calling one among them.
+constexpr unsigned kMaxRouteWorkers = 4;
+
+}  // namespace
+
+// Runs greedily from destination 0: a direct run (each destination its own next hop) unless it
+// would hold one destination and the next shares its hop, else a run sharing one next hop.
+void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<std::uint8_t>& out) {
+  std::vector<UnsortedHop> unsorted;
+  Compress(next_hops, source, out, unsorted);
+  ShowUnsorted(unsorted);
+}
+
+void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
+                             SearchScratch& scratch) const {
   int count = m_cNodes;
-  // The hops are kept by destination (b × N + a), where the path writes fall close together;
-  // which entries of each source's row are filled is kept beside them, by source.
-  std::size_t words = (std::size_t(count) + 63) / 64;
-  std::vector<std::uint64_t> filled(std::size_t(count) * words);
+  // The hops are kept by source (a × N + b), as the rows are compressed; an entry is filled
+  // once it holds a hop (-1 before).
+  int* hops = nullptr;
   auto is_filled = [&](int from, int to) {
-    return (filled[std::size_t(from) * words + std::size_t(to) / 64] >> (to % 64)) & 1;
+    return hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] >= 0;
   };
   auto set = [&](int from, int to, int hop) {
-    next[std::size_t(to) * std::size_t(count) + std::size_t(from)] = hop;
-    filled[std::size_t(from) * words + std::size_t(to) / 64] |= std::uint64_t(1) << (to % 64);
+    hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] = hop;
   };
   next.assign(std::size_t(count) * std::size_t(count), -1);
-  // Of the present source's tree: the first hop toward each node, and the nodes on the paths
-  // taken so far (every node on a taken path lies on the source's path to it).
-  std::vector<int> first_hop(static_cast<std::size_t>(count));
+  hops = next.data();
+  const std::vector<float>& path_distance = scratch.distance;
+  const std::vector<int>& previous = scratch.previous;
+  const std::vector<int>& first_hop = scratch.first_hop;
+  // The nodes on the paths taken so far from the present source (every node on a taken path
+  // lies on the source's path to it).
   std::vector<char> taken(static_cast<std::size_t>(count));
   std::vector<int> members;
-  m_wanted.assign(std::size_t(count), 0);
+  scratch.wanted.assign(std::size_t(count), 0);
   for (int s = 0; s < count; ++s) {
     bool searched = false;
     members.clear();
@@ -168,20 +208,19 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
         int open = 0;
         for (int u = 0; u < count; ++u) {
           bool wanted = u != s && !is_filled(s, u);
-          m_wanted[std::size_t(u)] = wanted;
+          scratch.wanted[std::size_t(u)] = wanted;
           open += wanted;
         }
-        SearchFrom(s, links, m_wanted, open);
-        FirstHops(s, first_hop);
+        SearchFrom(s, links, open, scratch);
         std::fill(taken.begin(), taken.end(), 0);
         searched = true;
       }
       // No route. Links may run one way, so the way back is found by its own search.
-      if (m_pathDistance[std::size_t(t)] < kUnreachedBelow) {
+      if (path_distance[std::size_t(t)] < kUnreachedBelow) {
         set(s, t, s);
         continue;
       }
-      for (int n = t; n != s && !taken[std::size_t(n)]; n = m_previous[std::size_t(n)]) {
+      for (int n = t; n != s && !taken[std::size_t(n)]; n = previous[std::size_t(n)]) {
         taken[std::size_t(n)] = 1;
         members.push_back(n);
         set(s, n, first_hop[std::size_t(n)]);
@@ -189,117 +228,122 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links) {
     }
     // The other nodes of the taken paths toward every later node on them. Within one source
     // every path gives a pair the same hop, so each pair is written once: the taken paths form
-    // a tree below the source, walked depth first with the path from the source at hand.
-    TreeBelow(s, members);
-    for (int q : m_treeOrder) {
-      int depth = m_treeDepth[std::size_t(q)];
-      m_treePath.resize(std::size_t(depth));
-      m_treePath[std::size_t(depth - 1)] = q;
-      for (int k = 0; k + 1 < depth; ++k) {
-        set(m_treePath[std::size_t(k)], q, m_treePath[std::size_t(k + 1)]);
+    // a tree below the source, and each member's hop toward every node of a child's subtree is
+    // that child. The subtrees are contiguous in the tree's order, so a member's writes stay in
+    // its own row.
+    TreeBelow(s, members, scratch);
+    for (int n : scratch.tree_order) {
+      for (int c = scratch.tree_child_start[std::size_t(n)];
+           c < scratch.tree_child_start[std::size_t(n) + 1]; ++c) {
+        int child = scratch.tree_children[std::size_t(c)];
+        std::size_t first = std::size_t(scratch.tree_position[std::size_t(child)]);
+        std::size_t last = first + std::size_t(scratch.tree_size[std::size_t(child)]);
+        for (std::size_t k = first; k < last; ++k) set(n, scratch.tree_order[k], child);
       }
     }
   }
 }
 
 // Orders the members (every one's parent is the source or a member) so that each comes after
-// its parent and every subtree is contiguous, with each member's depth below the source.
-void NodeGraph::TreeBelow(int source, const std::vector<int>& members) {
+// its parent and every subtree is contiguous, with each member's place in that order and the
+// size of its subtree.
+void NodeGraph::TreeBelow(int source, const std::vector<int>& members,
+                          SearchScratch& scratch) const {
   std::size_t count = std::size_t(m_cNodes);
-  m_treeChildStart.assign(count + 1, 0);
-  for (int q : members) ++m_treeChildStart[std::size_t(m_previous[std::size_t(q)]) + 1];
-  for (std::size_t n = 0; n < count; ++n) m_treeChildStart[n + 1] += m_treeChildStart[n];
-  m_treeChildren.resize(members.size());
-  m_treeFill.assign(m_treeChildStart.begin(), m_treeChildStart.end() - 1);
-  for (int q : members)
-    m_treeChildren[std::size_t(m_treeFill[std::size_t(m_previous[std::size_t(q)])]++)] = q;
+  const std::vector<int>& previous = scratch.previous;
+  std::vector<int>& child_start = scratch.tree_child_start;
+  std::vector<int>& order = scratch.tree_order;
+  child_start.assign(count + 1, 0);
+  for (int q : members) ++child_start[std::size_t(previous[std::size_t(q)]) + 1];
+  for (std::size_t n = 0; n < count; ++n) child_start[n + 1] += child_start[n];
+  scratch.tree_children.resize(members.size());
+  scratch.tree_fill.assign(child_start.begin(), child_start.end() - 1);
+  for (int q : members) {
+    int& fill = scratch.tree_fill[std::size_t(previous[std::size_t(q)])];
+    scratch.tree_children[std::size_t(fill++)] = q;
+  }
 
-  m_treeOrder.clear();
-  m_treeDepth.resize(count);
-  m_treeStack.assign(1, source);
-  m_treeDepth[std::size_t(source)] = 0;
-  while (!m_treeStack.empty()) {
-    int n = m_treeStack.back();
-    m_treeStack.pop_back();
-    if (n != source) m_treeOrder.push_back(n);
-    for (int c = m_treeChildStart[std::size_t(n)]; c < m_treeChildStart[std::size_t(n) + 1]; ++c) {
-      int child = m_treeChildren[std::size_t(c)];
-      m_treeDepth[std::size_t(child)] = m_treeDepth[std::size_t(n)] + 1;
-      m_treeStack.push_back(child);
+  order.clear();
+  scratch.tree_position.resize(count);
+  scratch.tree_size.resize(count);
+  scratch.tree_stack.assign(1, source);
+  while (!scratch.tree_stack.empty()) {
+    int n = scratch.tree_stack.back();
+    scratch.tree_stack.pop_back();
+    if (n != source) {
+      scratch.tree_position[std::size_t(n)] = int(order.size());
+      order.push_back(n);
+    }
+    for (int c = child_start[std::size_t(n)]; c < child_start[std::size_t(n) + 1]; ++c) {
+      scratch.tree_stack.push_back(scratch.tree_children[std::size_t(c)]);
     }
   }
-}
-
-// first_hop[n] = the node after the source on its tree path to n, for every reached n.
-void NodeGraph::FirstHops(int source, std::vector<int>& first_hop) {
-  std::fill(first_hop.begin(), first_hop.end(), -1);
-  std::vector<int>& chain = m_scratchChain;
-  for (int n = 0; n < m_cNodes; ++n) {
-    if (n == source || first_hop[std::size_t(n)] != -1 ||
-        m_pathDistance[std::size_t(n)] < kUnreachedBelow) {
-      continue;
-    }
-    chain.clear();
-    int at = n;
-    while (first_hop[std::size_t(at)] == -1 && m_previous[std::size_t(at)] != source) {
-      chain.push_back(at);
-      at = m_previous[std::size_t(at)];
-    }
-    int hop = first_hop[std::size_t(at)] != -1 ? first_hop[std::size_t(at)] : at;
-    first_hop[std::size_t(at)] = hop;
-    for (int c : chain) first_hop[std::size_t(c)] = hop;
+  // Children come after their parents: sizes add up from the end.
+  for (int n : order) scratch.tree_size[std::size_t(n)] = 1;
+  for (std::size_t i = order.size(); i-- > 0;) {
+    int n = order[i];
+    int parent = previous[std::size_t(n)];
+    if (parent != source)
+      scratch.tree_size[std::size_t(parent)] += scratch.tree_size[std::size_t(n)];
   }
 }
 
 void NodeGraph::BuildRoutingTables() {
   int count = m_cNodes;
-  RouteBytes data;
-  std::vector<int> next;
-  std::vector<int> by_source(std::size_t(count) * 64);
 
   // Tables whose usable links are the same are the same tables: their rows are computed once.
+  // The links are gathered here, in table order, since that asks about the doors on them; the
+  // rows of each distinct table are then computed on worker threads, which read only the graph.
   struct Computed {
-    std::vector<bool> usable;
+    UsableLinks links;
     std::vector<std::vector<std::uint8_t>> rows;
+    std::vector<UnsortedHop> unsorted;
   };
   std::vector<Computed> computed;
-
+  int computed_for[kRouteTableCount] = {};
   for (int hull = 0; hull < kHullCount; ++hull) {
     for (int capability_class = 0; capability_class < kCapabilityClassCount; ++capability_class) {
       int capabilities = capability_class ? kCapabilityClassBits : 0;
       int table = hull * kCapabilityClassCount + capability_class;
-
       GatherUsableLinks(hull, capabilities, m_usableLinks);
-      auto same = std::find_if(computed.begin(), computed.end(),
-                               [&](const Computed& c) { return c.usable == m_usableLinks.usable; });
+      auto same = std::find_if(computed.begin(), computed.end(), [&](const Computed& c) {
+        return c.links.usable == m_usableLinks.usable;
+      });
       if (same == computed.end()) {
-        FillNextHops(next, m_usableLinks);
-        Computed fresh;
-        fresh.usable = m_usableLinks.usable;
-        fresh.rows.resize(std::size_t(count));
-        // By source again, a block at a time.
-        constexpr int kBlock = 64;
-        for (int first = 0; first < count; first += kBlock) {
-          int last = std::min(count, first + kBlock);
-          for (int t = 0; t < count; ++t) {
-            for (int s = first; s < last; ++s) {
-              by_source[std::size_t(s - first) * std::size_t(count) + std::size_t(t)] =
-                  next[std::size_t(t) * std::size_t(count) + std::size_t(s)];
-            }
-          }
-          for (int s = first; s < last; ++s) {
-            std::span<const int> row(&by_source[std::size_t(s - first) * std::size_t(count)],
-                                     std::size_t(count));
-            CompressRouteRow(row, s, fresh.rows[std::size_t(s)]);
-          }
-        }
-        computed.push_back(std::move(fresh));
+        computed.push_back(Computed{m_usableLinks, {}, {}});
         same = computed.end() - 1;
       }
+      computed_for[table] = int(same - computed.begin());
+    }
+  }
 
+  std::atomic<std::size_t> next_table{0};
+  auto work = [&] {
+    SearchScratch scratch;
+    std::vector<int> next;
+    for (std::size_t i; (i = next_table++) < computed.size();) {
+      Computed& c = computed[i];
+      FillNextHops(next, c.links, scratch);
+      c.rows.resize(std::size_t(count));
       for (int s = 0; s < count; ++s) {
-        Node(s).route_offset[table] = data.Place(same->rows[std::size_t(s)]);
+        std::span<const int> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
+        Compress(row, s, c.rows[std::size_t(s)], c.unsorted);
       }
+    }
+  };
+  unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), kMaxRouteWorkers,
+                                            unsigned(computed.size())}));
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < workers; ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  for (const Computed& c : computed) ShowUnsorted(c.unsorted);
+
+  RouteBytes data;
+  for (int table = 0; table < kRouteTableCount; ++table) {
+    const Computed& c = computed[std::size_t(computed_for[table])];
+    for (int s = 0; s < count; ++s) {
+      Node(s).route_offset[table] = data.Place(c.rows[std::size_t(s)]);
     }
   }
 

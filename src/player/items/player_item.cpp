@@ -386,3 +386,16 @@ EXPORT_THINK(CBasePlayerItem, Materialize)
 EXPORT_THINK(CBasePlayerItem, AttemptToMaterialize)
 EXPORT_TOUCH(CBasePlayerItem, DefaultTouch)
 EXPORT_THINK(CBasePlayerItem, DestroyItem)
+
+int CBasePlayerItem::Save(CSave& save) {
+  if (!CBaseAnimating::Save(save)) return 0;
+  return save.WriteFields("CBasePlayerItem", this, SaveTable());
+}
+
+int CBasePlayerItem::Restore(CSaveReader& reader) {
+  if (!CBaseAnimating::Restore(reader)) return 0;
+  const int status = reader.ReadFields("CBasePlayerItem", this, SaveTable());
+  KeepIfOfClass(m_pPlayer);
+  KeepIfOfClass(m_pNext);
+  return status;
+}

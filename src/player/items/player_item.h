@@ -71,7 +71,10 @@ class CBasePlayerItem : public CBaseAnimating {
   CBasePlayerItem* m_pNext = nullptr;  // the next item of the same slot list
   int m_iId = 0;
 
-  SAVE_TABLE(CBasePlayerItem, CBaseAnimating, FIELD(m_pPlayer), FIELD(m_pNext), FIELD(m_iId));
+  int Save(CSave& save) override;
+  int Restore(CSaveReader& reader) override;
+
+  SAVE_FIELDS(CBasePlayerItem, FIELD(m_pPlayer), FIELD(m_pNext), FIELD(m_iId));
 };
 
 class CBasePlayerWeapon : public CBasePlayerItem {

@@ -156,3 +156,15 @@ int CWeaponBox::IsEmptyBox() {
 
 ENTITY_FACTORY(weaponbox, CWeaponBox)
 EXPORT_THINK(CWeaponBox, Kill)
+
+int CWeaponBox::Save(CSave& save) {
+  if (!CBaseEntity::Save(save)) return 0;
+  return save.WriteFields("CWeaponBox", this, SaveTable());
+}
+
+int CWeaponBox::Restore(CSaveReader& reader) {
+  if (!CBaseEntity::Restore(reader)) return 0;
+  const int status = reader.ReadFields("CWeaponBox", this, SaveTable());
+  KeepIfOfClass(m_rgpPlayerItems);
+  return status;
+}

@@ -37,6 +37,9 @@ class CWeaponBox : public CBaseEntity {
   int m_rgAmmo[kMaxAmmoSlots] = {};
   int m_cAmmoTypes = 0;  // ammunition keys taken from the map
 
-  SAVE_TABLE(CWeaponBox, CBaseEntity, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo), FIELD(m_rgAmmo),
-             FIELD(m_cAmmoTypes));
+  int Save(CSave& save) override;
+  int Restore(CSaveReader& reader) override;
+
+  SAVE_FIELDS(CWeaponBox, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo), FIELD(m_rgAmmo),
+              FIELD(m_cAmmoTypes));
 };
