@@ -175,12 +175,13 @@ TEST_F(GraphBuildTest, ANodeWithNothingInSightIsShownAndNoGraphIsMade) {
   EXPECT_TRUE(CallsHave("ParticleEffect"));
 }
 
-TEST_F(GraphBuildTest, ANodeFarBeyondTheMapIsReportedAsFarAsWholeNumbersGoAndTheBuildEnds) {
+TEST_F(GraphBuildTest, ANodeFarBeyondTheMapIsReportedAtTheLargestMapNumberAndTheBuildEnds) {
   Node({0, 0, 16});
   Node({100, 0, 16});
+  // A map number is kept within a thousand million.
   TrySpawn("info_node", {{"origin", "0 888888888888888888888888200 16"}});
   Build();
-  EXPECT_NE(Report().find("Node#            2\nLocation         0,2147483647,  16\n"),
+  EXPECT_NE(Report().find("Node#            2\nLocation         0,1000000000,  16\n"),
             std::string::npos);
   EXPECT_TRUE(g_nodeGraph.IsReady());
   EXPECT_TRUE(ConsoleHas("Done.\n", kConsoleNotice));
