@@ -4,7 +4,7 @@
 // Whether the rules let monsters exist at all.
 bool RulesAllowMonsters();
 
-// The skill values that combat reads, for the current skill level.
+// The skill values that combat reads, as the rules loaded them for the level.
 enum class CombatSkill {
   kMonsterHead,
   kMonsterChest,

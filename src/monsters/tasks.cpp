@@ -96,8 +96,8 @@ void CBaseMonster::StartTask(const Task* task) {
     case TASK_RUN_TO_TARGET: {
       int activity = task->number == TASK_WALK_TO_TARGET ? ACT_WALK : ACT_RUN;
       CBaseEntity* target = m_hTargetEnt.Get();
-      if (target && ((target->m_pVars->origin - m_pVars->origin).Length() < kTargetReached ||
-                     !HasActivity(activity))) {
+      if ((target && (target->m_pVars->origin - m_pVars->origin).Length() < kTargetReached) ||
+          !HasActivity(activity)) {
         TaskComplete();
         break;
       }

@@ -9,6 +9,12 @@ namespace {
 
 class CombatTest : public MonsterFixture {
  protected:
+  // The rules load the skill settings when the map starts.
+  void BeforeMap() override {
+    SetCvar("skill", "1");
+    SetCvar("sk_monster_head1", "3");
+    SetCvar("sk_monster_leg1", "0.5");
+  }
   void SetUp() override {
     MonsterFixture::SetUp();
     SetCvar("violence_hgibs", "1");
@@ -85,9 +91,8 @@ TEST_F(CombatTest, ACorpseIsWornDownByClubsAndBurstByABlast) {
 }
 
 TEST_F(CombatTest, TraceHitsAreScaledByHitGroup) {
-  SetCvar("skill", "1");
-  SetCvar("sk_monster_head1", "3");
-  SetCvar("sk_monster_leg1", "0.5");
+  // Settings changed during the level wait for the next one.
+  SetCvar("sk_monster_head1", "5");
   struct Case {
     int group;
     float lost;

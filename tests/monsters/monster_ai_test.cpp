@@ -271,6 +271,28 @@ TEST_F(MonsterAiTest, AnUnknownScheduleTypeStandsWithANotice) {
   EXPECT_EQ(monster.ScheduleFromName("alert stand"), monster.ScheduleFromName("Alert Stand"));
 }
 
+TEST_F(MonsterAiTest, WalkingOrRunningToATargetIsDoneAtOnceWithoutThatGait) {
+  // A model that can only stand: the walk and run to a target have nothing to play.
+  host::ModelDescription stander = GruntModel();
+  stander.name = "models/test_stander.mdl";
+  stander.sequences.erase(stander.sequences.begin() + 1, stander.sequences.begin() + 3);
+  AddModel(stander);
+  for (int number : {TASK_WALK_TO_TARGET, TASK_RUN_TO_TARGET}) {
+    EntityVars& grunt = SpawnGrunt({0, float(number) * 200, 0});
+    CBaseMonster& monster = MonsterOf(grunt);
+    g_engine.SetModel(monster.Slot(), stander.name.c_str());
+    ASSERT_FALSE(monster.HasActivity(number == TASK_WALK_TO_TARGET ? ACT_WALK : ACT_RUN));
+    monster.m_hTargetEnt.Clear();
+    monster.ClearConditions(COND_TASK_FAILURE);
+    monster.m_iTaskStatus = TASKSTATUS_RUNNING;
+    const Task task{number, 1};
+    monster.StartTask(&task);
+    EXPECT_EQ(monster.m_iTaskStatus, TASKSTATUS_COMPLETE) << number;
+    EXPECT_FALSE(monster.HasConditions(COND_TASK_FAILURE)) << number;
+  }
+  EXPECT_FALSE(ConsoleHas("Failed to reach target!!!"));
+}
+
 TEST_F(MonsterAiTest, RelationshipsComeFromTheTableAndUnknownClassesAreIgnored) {
   EntityVars& soldier = SpawnGrunt({0, 0, 0}, 0, {{"class", "4"}});
   EntityVars& civilian = SpawnGrunt({100, 0, 0}, 0, {{"class", "3"}});

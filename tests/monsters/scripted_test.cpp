@@ -97,7 +97,10 @@ TEST_F(ScriptedTest, AnUnknownMoveModeStandsInsteadOfRunningNoSchedule) {
         {{"m_iszEntity", "actor"}, {"m_iszPlay", "wave"}, {"m_fMoveTo", "3"}});
   RunFor(1.5);
   EXPECT_TRUE(ConsoleHas("aiscript:  invalid Move To Position value!"));
-  EXPECT_STREQ(ScheduleName(actor), "IdleStand");
+  CBaseMonster& monster = MonsterOf(actor);
+  ASSERT_NE(monster.Cine(), nullptr);
+  EXPECT_EQ(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr) << "move mode 3 has no schedule";
+  EXPECT_STREQ(ScheduleName(actor), "IdleStand") << "the driver stands rather than run none";
 }
 
 TEST_F(ScriptedTest, AScriptedSentenceMakesAMonsterSpeakAndFiresItsTargets) {
