@@ -41,6 +41,9 @@ class GraphBuildTest : public wf_test::HostFixture {
   // A floor, the player model the hull wears, and an old map file.
   void PrepareMap() {
     AddFloor(0);
+    AddHullModel();
+  }
+  void AddHullModel() {
     host::ModelDescription player;
     player.name = "models/player.mdl";
     player.mins = {-16, -16, 0};
@@ -195,6 +198,34 @@ TEST_F(GraphBuildTest, ALinkLongerThanTheWorldIsFlownAndNeverWalked) {
   ASSERT_TRUE(g_nodeGraph.IsReady());
   ASSERT_EQ(g_nodeGraph.LinkCount(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(g_nodeGraph.Link(i).hulls, kLinkFlyHull);
+}
+
+// A map of air nodes and nothing to stand on.
+class GraphBuildInTheAirTest : public GraphBuildTest {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    AddHullModel();
+  }
+};
+
+TEST_F(GraphBuildInTheAirTest, AHullOffTheGroundIsReportedBeforeEveryTestItMakes) {
+  Node({0, 0, 500}, "info_node_air");
+  Node({100, 0, 500}, "info_node_air");
+  Build();
+  ASSERT_TRUE(g_nodeGraph.IsReady());
+  ASSERT_EQ(g_nodeGraph.LinkCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(g_nodeGraph.Link(i).hulls, kLinkFlyHull);
+  // Per link: the small walk, which fails in the air and skips the larger walks, then the flight.
+  std::string console = ConsoleText(kConsoleDeveloper);
+  int reported = 0;
+  for (std::size_t at = console.find("OFFGROUND!\n"); at != std::string::npos;
+       at = console.find("OFFGROUND!\n", at + 1)) {
+    ++reported;
+  }
+  EXPECT_EQ(reported, 4);
+  EXPECT_NE(Report().find("NODE_SMALL_HULL step "), std::string::npos);
+  EXPECT_EQ(Report().find("NODE_HUMAN_HULL step "), std::string::npos);
 }
 
 TEST_F(GraphBuildTest, TheSavedGraphIsReadAtTheNextStartAndGivesTheSameRoutes) {

@@ -110,6 +110,7 @@ class GraphBuilder {
   void SettleNodes();
   int LinkVisibleNodes(int& failing_node);
   void RejectUnwalkableLinks();
+  void PlaceHull(Vec3 mins, Vec3 maxs, Vec3 origin);
   int TestHulls(const GraphNode& from, const GraphNode& to);
   bool Walk(const GraphNode& from, const GraphNode& to, const HullTest& test);
   int RejectInlineLinks();
@@ -264,23 +265,25 @@ bool GraphBuilder::Walk(const GraphNode& from, const GraphNode& to, const HullTe
   return walked;
 }
 
+// Every test starts with the hull of its size at the node.
+void GraphBuilder::PlaceHull(Vec3 mins, Vec3 maxs, Vec3 origin) {
+  UTIL_SetSize(m_hull, mins, maxs);
+  UTIL_SetOrigin(m_hull, origin);
+  if (!(m_hull->flags & kFlagOnGround)) g_engine.ConsoleMessage(kConsoleDeveloper, "OFFGROUND!\n");
+}
+
 // The hull bits of a link that survive the four tests.
 int GraphBuilder::TestHulls(const GraphNode& from, const GraphNode& to) {
   int hulls = kLinkAllHulls;
   bool previous_passed = true;
   for (const HullTest& test : kWalkTests) {
     if (!previous_passed) break;
-    UTIL_SetSize(m_hull, test.mins, test.maxs);
-    UTIL_SetOrigin(m_hull, from.origin);
-    if (!(m_hull->flags & kFlagOnGround)) {
-      g_engine.ConsoleMessage(kConsoleDeveloper, "OFFGROUND!\n");
-    }
+    PlaceHull(test.mins, test.maxs, from.origin);
     previous_passed = Walk(from, to, test);
     if (!previous_passed) hulls &= ~test.rejected_bits;
   }
 
-  UTIL_SetSize(m_hull, kFlyHullMins, kFlyHullMaxs);
-  UTIL_SetOrigin(m_hull, from.origin);
+  PlaceHull(kFlyHullMins, kFlyHullMaxs, from.origin);
   Vec3 start = from.origin + Vec3{0, 0, kFlyTestRaise};
   Vec3 end = to.search_origin + Vec3{0, 0, kFlyTestRaise};
   TraceResult trace;
