@@ -67,7 +67,18 @@ TEST_F(FlyingTest, ALobPeaksUnderTheCeilingAndLandsNearItsTarget) {
   EXPECT_NEAR(Flight(from, velocity, rise, 800).z, 300 - 15, 1);  // the apex
   Vec3 landing = Flight(from, velocity, 2 * rise, 800);
   EXPECT_NEAR(landing.z, 10, 0.5);
-  EXPECT_LT((landing - to).Length(), 18.f);  // the aim wanders by up to 16 and 8
+  EXPECT_LT((landing - to).Length(), 34.f);  // up to 8 + 16 along right and along forward
+
+  // At their largest the two draws of each way add up to 24 units to the right and 24 on.
+  Random().SetFloatRule(-8, 8, host::RandomMode::kHighest);
+  Random().SetFloatRule(-16, 16, host::RandomMode::kHighest);
+  velocity = CheckTossVelocity(&thrower, from, to, 1);
+  ASSERT_NE(velocity, Vec3{});
+  UTIL_ComputeBasisVectors(thrower.m_pVars->angles);
+  Vec3 aim = to + g_globals->right * 24 + g_globals->forward * 24;
+  landing = Flight(from, velocity, 2 * velocity.z / 800, 800);
+  EXPECT_NEAR((landing - aim).Length2D(), 0, 0.1);
+  Random().ClearRules();
 
   EXPECT_EQ(CheckTossVelocity(&thrower, from, {100, 0, 600}, 1), Vec3{});  // too high
   AddBox({-1000, -1000, 20}, {1000, 1000, 30});

@@ -11,8 +11,8 @@ constexpr float kHighestTarget = 500;  // above the start: out of reach
 constexpr float kApexProbe = 500;
 constexpr float kApexBelowCeiling = 15;
 constexpr float kShortestRise = 0.1f;  // seconds
-constexpr float kSideWander = 8;
-constexpr float kForwardWander = 16;
+constexpr float kSmallWander = 8;
+constexpr float kLargeWander = 16;
 
 // Whether a projectile leaving `from` and one arriving at `to` both pass the apex freely.
 bool ArcIsClear(CBaseEntity* thrower, Vec3 from, Vec3 to, Vec3 apex) {
@@ -33,8 +33,13 @@ Vec3 CheckTossVelocity(CBaseEntity* thrower, Vec3 from, Vec3 to, float gravity_f
   if (gravity <= 0 || to.z - from.z > kHighestTarget) return {};
 
   UTIL_ComputeBasisVectors(thrower->m_pVars->angles);
-  to += g_globals->right * g_engine.RandomFloat(-kSideWander, kSideWander);
-  to += g_globals->forward * g_engine.RandomFloat(-kForwardWander, kForwardWander);
+  // Each way the aim wanders by the sum of a small and a larger random amount.
+  auto wander = [] {
+    return g_engine.RandomFloat(-kSmallWander, kSmallWander) +
+           g_engine.RandomFloat(-kLargeWander, kLargeWander);
+  };
+  to += g_globals->right * wander();
+  to += g_globals->forward * wander();
 
   Vec3 middle = (from + to) * 0.5f;
   TraceResult trace;
