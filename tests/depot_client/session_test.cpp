@@ -259,5 +259,20 @@ TEST_F(SessionTest, FourCommandsInFlightShareTheRing) {
   EXPECT_EQ(client.Disconnect(report), 0);
 }
 
+TEST_F(SessionTest, IdentityTextsFollowTheirSettings) {
+  SetEnv("QLUSER", "ada lovelace");
+  SetEnv("QLCLIENT", nullptr);
+  SetEnv("QLHOST", "lab.example.org");
+  SetEnv("QLPORT", nullptr);
+  SetEnv("PWD", "C:\\Work\\Lab");  // taken as it stands, drive letter and all
+  ClientFacade client;
+  EXPECT_EQ(client.GetUser().View(), "ada_lovelace");
+  EXPECT_EQ(client.GetClient().View(), "lab");
+  EXPECT_EQ(client.GetCwd().View(), "C:\\Work\\Lab");
+  EXPECT_TRUE(client.GetPort().View().ends_with(":1666"));
+  client.SetUser("grace hopper");  // blanks are replaced whatever the text's origin
+  EXPECT_EQ(client.GetUser().View(), "grace_hopper");
+}
+
 }  // namespace
 }  // namespace depot::testing_support

@@ -101,5 +101,74 @@ TEST_F(SettingsTest, ThePasswordIsStoredSealedAndReadBackClear) {
   EXPECT_EQ(Get(plain, "QLPASSWD"), "typed");
 }
 
+TEST_F(SettingsTest, TheListingShowsEachSourceAndNeverThePassword) {
+  for (const char* name :
+       {"QLCLIENT", "QLDEBUG", "QLDIFF", "QLEDITOR", "QLHOST", "QLJOURNAL", "QLLOG", "QLMERGE",
+        "QLPAGER", "QLROOT", "QLFTPPORT", "QLFTPLOG", "QLFTPSYSLOG", "QLFTPPREFIX", "QLFTPCHANGE",
+        "QLFTPTEMPLATE", "QLFTPDEBUG"}) {
+    SetEnv(name, nullptr);
+  }
+  ErrorReport report;
+  Settings().Set("QLEDITOR", "ed", report);
+  ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
+  std::ofstream(tree_.File(".qlconfig")) << "QLPORT=cfg:1\n";
+  SetEnv("QLCONFIG", ".qlconfig");
+  SetEnv("QLUSER", "env-user");
+  SetEnv("QLPASSWD", "pw secret");
+  Settings settings;
+  settings.LoadConfig(TextBuffer(tree_.Path()));
+  settings.SetInMemory("QLHOST", "only-here");  // set for this store only: not listed
+  ::testing::internal::CaptureStdout();
+  settings.ListAll();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "QLCONFIG=.qlconfig\n"
+            "QLEDITOR=ed (set)\n"
+            "QLPORT=cfg:1 (config)\n"
+            "QLPASSWD=********\n"
+            "QLUSER=env-user\n");
+}
+
+TEST_F(SettingsTest, TheSettingsFileIsWrittenWithThePasswordSealed) {
+  SetEnv("QLUSER", "env-user");
+  SetEnv("QLPASSWD", "pw secret");
+  SetEnv("QLHOST", nullptr);
+  const char* names[] = {"QLUSER", "QLPASSWD", "QLHOST", nullptr};
+  ErrorReport report;
+  Settings().SaveToConfig(TextBuffer(tree_.Path()), names, report);
+  EXPECT_EQ(Formatted(report), "Can't save in config if QLCONFIG not set.\n");
+
+  SetEnv("QLCONFIG", ".qlsaved");
+  report.Clear();
+  Settings().SaveToConfig(TextBuffer(tree_.Path()), names, report);
+  ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
+  std::string saved = ReadFile(tree_.File(".qlsaved"));
+  std::erase(saved, '\r');  // text files carry the local line ends
+  EXPECT_TRUE(saved.starts_with("QLUSER=env-user\nQLPASSWD=")) << saved;
+  EXPECT_TRUE(saved.ends_with("\nQLHOST=\n")) << saved;
+  EXPECT_EQ(saved.find("pw secret"), std::string::npos);
+
+  SetEnv("QLPASSWD", nullptr);
+  Settings later;
+  later.LoadConfig(TextBuffer(tree_.Path()));
+  EXPECT_EQ(Get(later, "QLPASSWD"), "pw secret");
+}
+
+TEST_F(SettingsTest, SavingAllStoresTheCurrentValues) {
+  SetEnv("QLCLIENT", nullptr);
+  SetEnv("QLUSER", "env-user");
+  Settings settings;
+  settings.SetInMemory("QLCLIENT", "mine");
+  const char* names[] = {"QLUSER", "QLCLIENT", nullptr};
+  ErrorReport report;
+  settings.SaveAll(names, report);  // the warning about QLUSER does not stop the saving
+  EXPECT_EQ(Formatted(report),
+            "Warning: environment variable hides registry definition of QLUSER.\n");
+  SetEnv("QLUSER", nullptr);
+  Settings later;
+  EXPECT_EQ(Get(later, "QLUSER"), "env-user");
+  EXPECT_EQ(Get(later, "QLCLIENT"), "mine");
+  EXPECT_EQ(later.SourceOf("QLCLIENT"), SettingSource::kUserKey);
+}
+
 }  // namespace
 }  // namespace depot::testing_support

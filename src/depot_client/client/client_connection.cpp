@@ -95,9 +95,12 @@ const TextBuffer& ClientConnection::GetCwd() {
   if (!cwd_.known) {
     cwd_.text.Clear();
     FirstEnvironment(cwd_.text, "PWD");
-    if (cwd_.text.Empty() && !platform::CurrentDirectory(cwd_.text)) cwd_.text.Clear();
-    if (!cwd_.text.Empty() && cwd_.text.Data()[0] >= 'A' && cwd_.text.Data()[0] <= 'Z') {
-      cwd_.text.Data()[0] = static_cast<char>(cwd_.text.Data()[0] - 'A' + 'a');
+    // PWD is taken as it stands; only the process's own directory gets a lower-case drive.
+    if (cwd_.text.Empty()) {
+      if (!platform::CurrentDirectory(cwd_.text)) cwd_.text.Clear();
+      if (!cwd_.text.Empty() && cwd_.text.Data()[0] >= 'A' && cwd_.text.Data()[0] <= 'Z') {
+        cwd_.text.Data()[0] = static_cast<char>(cwd_.text.Data()[0] - 'A' + 'a');
+      }
     }
     cwd_.known = true;
   }

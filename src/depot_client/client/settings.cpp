@@ -1,5 +1,6 @@
 #include "depot_client/client/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "depot_client/files/file_object.h"
@@ -15,7 +16,37 @@ constexpr const char* kEnvironmentKey = "software\\quillon\\environment";
 // plain value typed by a user is still read unchanged.
 constexpr std::string_view kSealedPrefix = "sealed:";
 
+// The settings that the listing shows, in its order.
+constexpr const char* kListedNames[] = {
+    "QLCONFIG",    "QLCLIENT",      "QLDEBUG",    "QLDIFF",   "QLEDITOR",    "QLHOST",
+    "QLJOURNAL",   "QLLOG",         "QLMERGE",    "QLPAGER",  "QLPORT",      "QLPASSWD",
+    "QLROOT",      "QLUSER",        "QLFTPPORT",  "QLFTPLOG", "QLFTPSYSLOG", "QLFTPPREFIX",
+    "QLFTPCHANGE", "QLFTPTEMPLATE", "QLFTPDEBUG",
+};
+
+// What a listing shows in place of a password.
+constexpr const char* kHiddenValue = "********";
+
 bool IsPassword(const char* name) { return TextOps::CompareNoCase(name, setting::kPassword) == 0; }
+
+// What the listing line of a value from each source adds after "name=value"; null where a source
+// is not listed.
+const char* ListingSuffix(SettingSource source) {
+  switch (source) {
+    case SettingSource::kEnvironment:
+      return "";
+    case SettingSource::kConfigFile:
+      return " (config)";
+    case SettingSource::kServiceKey:
+      return " (set -S)";
+    case SettingSource::kUserKey:
+      return " (set)";
+    case SettingSource::kMachineKey:
+      return " (set -s)";
+    default:
+      return nullptr;
+  }
+}
 
 void Seal(TextRef clear, TextBuffer& stored) {
   TextBuffer sealed;
@@ -148,6 +179,7 @@ void Settings::LoadConfig(TextRef directory) {
         TextBuffer key(text.substr(0, equals));
         SettingEntry& entry = Lookup(key.Text());
         entry.value.Set(text.substr(equals + 1));
+        if (IsPassword(key.Text())) Unseal(entry.value);
         entry.source = SettingSource::kConfigFile;
       }
       file->Close(report);
@@ -155,6 +187,61 @@ void Settings::LoadConfig(TextRef directory) {
     }
     if (!folder->ToParent(nullptr)) return;
   }
+}
+
+void Settings::ShowSetting(const char* name) {
+  SettingEntry& entry = Lookup(name);
+  const char* suffix = ListingSuffix(entry.source);
+  if (!suffix) return;
+  const bool hidden = IsPassword(name) && !entry.value.Empty();
+  std::printf("%s=%s%s\n", name, hidden ? kHiddenValue : entry.value.Text(), suffix);
+}
+
+void Settings::ListAll() {
+  for (const char* name : kListedNames) ShowSetting(name);
+}
+
+void Settings::SaveAll(const char* const* names, ErrorReport& report) {
+  for (; *names; ++names) {
+    // The value is copied: storing it resets the entry, whose text a later lookup replaces.
+    TextBuffer value(Lookup(*names).value);
+    Set(*names, value, report);
+    if (report.GetSeverity() >= kSeverityFailed) return;
+  }
+}
+
+void Settings::SaveToConfig(TextRef directory, const char* const* names, ErrorReport& report) {
+  const char* config = Get(setting::kConfig);
+  if (!config) {
+    report.AddMessage(msg::settings::kCantSaveConfig);
+    return;
+  }
+  auto path = PathSyntax::CreateLocal();
+  path->SetLocal(directory, config);
+  auto file = FileObject::Create(FileType::kText);
+  file->SetPath(path->Path());
+  file->Open(kFileWrite, report);
+  if (!report.IsEmpty()) return;
+  TextBuffer line;
+  for (; *names && report.IsEmpty(); ++names) {
+    const SettingEntry& entry = Lookup(*names);
+    line.Set(*names);
+    line.AppendChar('=');
+    if (IsPassword(*names) && !entry.value.Empty()) {
+      TextBuffer sealed;
+      Seal(entry.value, sealed);
+      if (sealed.Empty()) {
+        report.AddOsError("protect", *names);
+        break;
+      }
+      line.AppendBuffer(sealed);
+    } else {
+      line.AppendBuffer(entry.value);
+    }
+    line.AppendChar('\n');
+    file->Write(line.Text(), line.Length(), report);
+  }
+  file->Close(report);
 }
 
 void Settings::UseMachineKey() { write_location_ = &machine_location_; }

@@ -52,6 +52,18 @@ class Settings {
   void UseMachineKey();
   void UseServiceKey(const char* service);
 
+  // One listing line on standard output in the format of the value's source; nothing for a
+  // value that is unset or set only in memory. A password is never shown in the clear.
+  void ShowSetting(const char* name);
+  // ShowSetting of every setting name the library knows, in a fixed order.
+  void ListAll();
+  // Stores each name of a list ended by a null pointer with its current value, stopping at the
+  // first failure.
+  void SaveAll(const char* const* names, ErrorReport& report);
+  // Writes "name=value" lines for the listed names to the file named by QLCONFIG in the
+  // directory; a password is written sealed, and read back clear by LoadConfig.
+  void SaveToConfig(TextRef directory, const char* const* names, ErrorReport& report);
+
  private:
   SettingEntry* Find(const char* name);
   bool ReadRegistry(const RegistryLocation& location, SettingEntry& entry);
