@@ -289,6 +289,35 @@ TEST_F(TrackChangeTest, APlayerDrivesOntoTheTableIsTurnedAndDrivesOffOnTheOtherT
   EXPECT_TRUE(Finite(train.angles));
 }
 
+TEST_F(TrackChangeTest, ATrainThatFoundNoTrackIsNotCarried) {
+  // The table starts at the bottom, whose node nothing leads to; the train stands on the table
+  // but never found a track.
+  Node("top", {0, 0, 0}, "e1");
+  Node("e1", {400, 0, 0}, "");
+  Node("bottom", {0, 0, 0}, "n1");
+  Node("n1", {0, 400, 0}, "");
+  Spawn("info_target", {{"targetname", "notrack"}});
+  Spawn("func_trackchange",
+        {{"targetname", "table"},
+         {"train", "train"},
+         {"toptrack", "top"},
+         {"bottomtrack", "bottom"},
+         {"rotation", "90"},
+         {"spawnflags", "24"},
+         {"speed", "90"}},
+        kTableBrush);
+  EntityVars& train = Train({{"target", "notrack"}, {"speed", "100"}, {"wheels", "64"}});
+  ActivateServer();
+  RunFor(2.5);
+  EntityVars& table = *Find("table");
+  EXPECT_EQ(table.angles, Vec3{});
+  UseAs(table, USE_TYPE_TOGGLE);
+  RunFor(1.5);
+  EXPECT_EQ(table.angles, (Vec3{0, 90, 0}));
+  EXPECT_EQ(train.origin, Vec3{});
+  EXPECT_EQ(train.angles, Vec3{});
+}
+
 TEST_F(TrackChangeTest, AMovingTrainOnItsEndSoundsTheAlarmAndTheTableStays) {
   Turntable("func_trackchange");
   ActivateServer();
