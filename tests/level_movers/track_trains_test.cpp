@@ -105,6 +105,18 @@ TEST_F(TrackTrainTest, SetSpeedUsesMoveInQuartersAndForwardOnlyNeverReverses) {
   EXPECT_TRUE(Finite(train.velocity));
 }
 
+TEST_F(TrackTrainTest, HeadingWestItsYawStaysAtAWholeTurn) {
+  // Its back faces the way it runs: heading west (yaw 180) it stands at 180 + 180.
+  Node("w0", {800, 0, 0}, "w1");
+  Node("w1", {0, 0, 0}, "");
+  EntityVars& train = Train({{"target", "w0"}, {"startspeed", "100"}});
+  ActivateServer();
+  RunFor(0.7);
+  EXPECT_LT(train.origin.x, 800);
+  EXPECT_EQ(train.angles.y, 360);
+  EXPECT_EQ(train.avelocity, Vec3{});
+}
+
 TEST_F(TrackTrainTest, ADisabledNodeAheadStopsItAtTheLastEnabledOne) {
   EntityVars& stop = Counter("stop2");
   Node("t1", {0, 0, 0}, "t2");
