@@ -97,6 +97,32 @@ TEST_F(DoorTest, ALockedSentenceGroupPlaysInOrderOnceEverySixSecondsUntilItsLast
   EXPECT_EQ(CountSounds("buttons/button2.wav"), 10);  // every 3 s
 }
 
+TEST_F(DoorTest, AGroupThatTheSentenceTableLacksStillHoldsBackTheNextSentence) {
+  CBasePlayer& player = Join("Ann");
+  // "ND" is not in the table: nothing is said, yet the try counts as a sentence for the wait.
+  EntityVars& door = Spawn("func_door",
+                           {{"angles", "0 -1 0"},
+                            {"targetname", "vault"},
+                            {"wait", "1"},
+                            {"locked_sentence", "2"},
+                            {"unlocked_sentence", "1"}},
+                           kDoorBrush);
+  auto spoken = [&] {
+    int count = 0;
+    for (const host::SoundRecord& sound : Sounds()) {
+      if (sound.entity == Index(door) && sound.channel == 2) ++count;
+    }
+    return count;
+  };
+  Touch(door, *player.m_pVars);
+  RunFor(1);
+  Use(door);
+  EXPECT_EQ(spoken(), 0);
+  RunFor(10);
+  Use(door);
+  EXPECT_EQ(spoken(), 1);
+}
+
 TEST_F(DoorTest, WaitMinusOneStaysOpenAndNoAutoReturnClosesOnTheNextUse) {
   EntityVars& stays =
       Spawn("func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"wait", "-1"}}, kDoorBrush);

@@ -105,6 +105,18 @@ TEST_F(TrackTrainTest, SetSpeedUsesMoveInQuartersAndForwardOnlyNeverReverses) {
   EXPECT_TRUE(Finite(train.velocity));
 }
 
+TEST_F(TrackTrainTest, HeadingWestItsYawStaysAtAWholeTurn) {
+  // Its back faces the way it runs: heading west (yaw 180) it stands at 180 + 180.
+  Node("w0", {800, 0, 0}, "w1");
+  Node("w1", {0, 0, 0}, "");
+  EntityVars& train = Train({{"target", "w0"}, {"startspeed", "100"}});
+  ActivateServer();
+  RunFor(0.7);
+  EXPECT_LT(train.origin.x, 800);
+  EXPECT_EQ(train.angles.y, 360);
+  EXPECT_EQ(train.avelocity, Vec3{});
+}
+
 TEST_F(TrackTrainTest, ADisabledNodeAheadStopsItAtTheLastEnabledOne) {
   EntityVars& stop = Counter("stop2");
   Node("t1", {0, 0, 0}, "t2");
@@ -287,6 +299,35 @@ TEST_F(TrackChangeTest, APlayerDrivesOntoTheTableIsTurnedAndDrivesOffOnTheOtherT
   EXPECT_GT(train.origin.y, 60);
   EXPECT_NEAR(train.origin.x, 0, 1.0f);
   EXPECT_TRUE(Finite(train.angles));
+}
+
+TEST_F(TrackChangeTest, ATrainThatFoundNoTrackIsNotCarried) {
+  // The table starts at the bottom, whose node nothing leads to; the train stands on the table
+  // but never found a track.
+  Node("top", {0, 0, 0}, "e1");
+  Node("e1", {400, 0, 0}, "");
+  Node("bottom", {0, 0, 0}, "n1");
+  Node("n1", {0, 400, 0}, "");
+  Spawn("info_target", {{"targetname", "notrack"}});
+  Spawn("func_trackchange",
+        {{"targetname", "table"},
+         {"train", "train"},
+         {"toptrack", "top"},
+         {"bottomtrack", "bottom"},
+         {"rotation", "90"},
+         {"spawnflags", "24"},
+         {"speed", "90"}},
+        kTableBrush);
+  EntityVars& train = Train({{"target", "notrack"}, {"speed", "100"}, {"wheels", "64"}});
+  ActivateServer();
+  RunFor(2.5);
+  EntityVars& table = *Find("table");
+  EXPECT_EQ(table.angles, Vec3{});
+  UseAs(table, USE_TYPE_TOGGLE);
+  RunFor(1.5);
+  EXPECT_EQ(table.angles, (Vec3{0, 90, 0}));
+  EXPECT_EQ(train.origin, Vec3{});
+  EXPECT_EQ(train.angles, Vec3{});
 }
 
 TEST_F(TrackChangeTest, AMovingTrainOnItsEndSoundsTheAlarmAndTheTableStays) {

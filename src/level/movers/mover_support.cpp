@@ -163,13 +163,10 @@ void LockSoundAndSentence(CBaseEntity* entity, LockFeedback& f, bool locked, boo
   }
   if (play_sentence) {
     const int passed = position;
+    // A group that the sentence table does not know answers -1 and plays nothing; passed back
+    // the next time, the same answer marks the group as spent.
     const int reached = PlaySequentialGroupSentence(entity, Text(group), kSentenceVolume, ATTN_NORM,
                                                     0, PITCH_NORM, passed, false);
-    // A group that the sentence table does not know has nothing to play, now or later.
-    if (reached < 0) {
-      exhausted = 1;
-      return;
-    }
     position = reached;
     other_position = 0;
     if (reached == passed) exhausted = 1;

@@ -154,7 +154,8 @@ int CFuncTrackChange::EvaluateTrain(CPathTrack* node) {
   CFuncTrackTrain* train = Train();
   if (!node || !train) return kTrainSafe;
   CPathTrack* on = train->Path();
-  if (on != node && on != node->GetPrevious() && on != node->GetNext()) return kTrainSafe;
+  // A train that has no node of its own is on nobody's track, whatever ends there.
+  if (!on || (on != node && on != node->GetPrevious() && on != node->GetNext())) return kTrainSafe;
   if (train->m_pVars->speed != 0) return kTrainBlocking;
   const float h = (m_pVars->origin - train->m_pVars->origin).Length2D();
   if (h < train->m_length) return kTrainFollowing;

@@ -33,10 +33,13 @@ constexpr const char* kBrakeSound = "plats/ttrain_brake1.wav";
 constexpr const char* kStartSound = "plats/ttrain_start1.wav";
 
 float Wrap360(float angle) {
-  // The same angle in [0, 360); a number that is not finite is left to show itself.
-  if (!std::isfinite(angle)) return angle;
+  // The same angle in [0, 360]: 360 itself stays, as stepping down by whole turns leaves it. A
+  // number that is not finite is left to show itself.
+  if (!std::isfinite(angle) || (angle >= 0 && angle <= 360)) return angle;
+  const bool above = angle > 360;
   angle = std::fmod(angle, 360.0f);
-  return angle < 0 ? angle + 360 : angle;
+  if (angle < 0) angle += 360;
+  return above && angle == 0 ? 360 : angle;
 }
 
 Vec3 Wrap360(Vec3 angles) { return {Wrap360(angles.x), Wrap360(angles.y), Wrap360(angles.z)}; }
