@@ -118,7 +118,7 @@ struct SavedLevel {
   int header_location = 0;   // the host's own field set
   int globals_location = 0;  // the global-state table (entry 12)
   int connection_count = 0;
-  std::vector<LevelListEntry> connections;
+  std::vector<LevelTransitionEntry> connections;
 };
 
 struct SavedGame {

@@ -261,7 +261,7 @@ bool Host::PerformLevelChange() {
   globals_.start_spot = AllocString(landmark.c_str());
 
   for (int i = 0; i < old.connection_count && std::size_t(i) < old.connections.size(); ++i) {
-    const LevelListEntry& connection = old.connections[std::size_t(i)];
+    const LevelTransitionEntry& connection = old.connections[std::size_t(i)];
     if (map != connection.map_name || landmark != connection.landmark_name) continue;
     EntitySlot* mark = nullptr;
     for (EntitySlot* slot : UsedSlots()) {
@@ -382,7 +382,7 @@ void WriteLevel(FileWriter& w, const SavedLevel& level) {
   w.Int(level.header_location);
   w.Int(level.globals_location);
   w.Int(std::int32_t(level.connections.size()));
-  for (const LevelListEntry& c : level.connections) {
+  for (const LevelTransitionEntry& c : level.connections) {
     w.Bytes(c.map_name, sizeof(c.map_name));
     w.Bytes(c.landmark_name, sizeof(c.landmark_name));
     w.Float(c.landmark_origin.x);
@@ -417,7 +417,7 @@ bool ReadLevel(FileReader& r, SavedLevel& level) {
   }
   level.connection_count = count;
   level.connections.resize(std::size_t(count));
-  for (LevelListEntry& c : level.connections) {
+  for (LevelTransitionEntry& c : level.connections) {
     if (!r.Bytes(c.map_name, sizeof(c.map_name)) ||
         !r.Bytes(c.landmark_name, sizeof(c.landmark_name)) || !r.Float(c.landmark_origin.x) ||
         !r.Float(c.landmark_origin.y) || !r.Float(c.landmark_origin.z)) {

@@ -235,7 +235,7 @@ struct EntityTableEntry {
   StringHandle classname;
 };
 
-struct LevelListEntry {
+struct LevelTransitionEntry {
   char map_name[32] = {};
   char landmark_name[32] = {};
   EntitySlot* landmark = nullptr;
@@ -257,7 +257,7 @@ struct SaveRestoreData {
   int entity_count = 0;
   int connection_count = 0;
   EntityTableEntry* entities = nullptr;
-  LevelListEntry levels[kMaxLevelConnections];
+  LevelTransitionEntry levels[kMaxLevelConnections];
   int use_landmark = 0;
   char landmark_name[20] = {};
   Vec3 landmark_offset;
@@ -416,7 +416,7 @@ static_assert(sizeof(void*) != 4 || sizeof(FieldDescription) == 16);
 WF_PIN(EntityTableEntry, location, 8);
 WF_PIN(EntityTableEntry, classname, 20);
 static_assert(sizeof(void*) != 4 || sizeof(EntityTableEntry) == 24);
-static_assert(sizeof(void*) != 4 || sizeof(LevelListEntry) == 80);
+static_assert(sizeof(void*) != 4 || sizeof(LevelTransitionEntry) == 80);
 
 WF_PIN(SaveRestoreData, current, 4);
 WF_PIN(SaveRestoreData, used, 8);

@@ -11,4 +11,4 @@
 #include "entity/world.h"
 
 // The level-transition list: fills the levels and answers how many.
-int BuildTransitionList(LevelListEntry* levels, int maximum);
+int BuildTransitionList(LevelTransitionEntry* levels, int maximum);

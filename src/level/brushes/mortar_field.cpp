@@ -26,8 +26,7 @@ constexpr int kLaunchPitchLow = 95;
 constexpr int kLaunchPitchHigh = 124;
 constexpr float kShellDamage = 200;
 constexpr float kSkyHeight = 1024;
-constexpr int kSpareEntitySlots =
-    100;  // left to the rest of the level by a barrage  // of the beam and of the explosion's trace
+constexpr int kSpareEntitySlots = 100;  // left to the rest of the level by a barrage
 constexpr const char* kLaunchSound = "weapons/mortar.wav";
 constexpr const char* kBeamSprite = "sprites/lgtning.spr";
 

@@ -191,13 +191,13 @@ int EntityInTransitionVolume(CBaseEntity* entity, const char* landmark_name) {
   return any ? 0 : 1;
 }
 
-int AddLevelTransition(LevelListEntry* list, int count, const char* map_name,
+int AddLevelTransition(LevelTransitionEntry* list, int count, const char* map_name,
                        const char* landmark_name, EntitySlot* landmark) {
   if (!list || !map_name || !*map_name || !landmark_name || !*landmark_name || !landmark) return 0;
   for (int i = 0; i < count; ++i) {
     if (list[i].landmark == landmark && std::strcmp(list[i].map_name, map_name) == 0) return 0;
   }
-  LevelListEntry& entry = list[count];
+  LevelTransitionEntry& entry = list[count];
   CopyName(entry.map_name, map_name);
   CopyName(entry.landmark_name, landmark_name);
   entry.landmark = landmark;
@@ -205,7 +205,7 @@ int AddLevelTransition(LevelListEntry* list, int count, const char* map_name,
   return 1;
 }
 
-int FillTransitionList(LevelListEntry* list, int maximum) {
+int FillTransitionList(LevelTransitionEntry* list, int maximum) {
   if (maximum > kMaxLevelConnections) maximum = kMaxLevelConnections;
   int count = 0;
   for (EntitySlot* slot = NextByField(nullptr, "classname", "trigger_changelevel");
@@ -251,7 +251,7 @@ int FillTransitionList(LevelListEntry* list, int maximum) {
   return count;
 }
 
-int BuildTransitionList(LevelListEntry* levels, int maximum) {
+int BuildTransitionList(LevelTransitionEntry* levels, int maximum) {
   return FillTransitionList(levels, maximum);
 }
 

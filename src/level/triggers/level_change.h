@@ -17,8 +17,8 @@ EntitySlot* FindLandmarkEntity(const char* name);
 int EntityInTransitionVolume(CBaseEntity* entity, const char* landmark_name);
 // Adds an entry unless an argument is missing or the same landmark to the same map is listed
 // among the first count entries; 1 when added.
-int AddLevelTransition(LevelListEntry* list, int count, const char* map_name,
+int AddLevelTransition(LevelTransitionEntry* list, int count, const char* map_name,
                        const char* landmark_name, EntitySlot* landmark);
 // Fills the list from the map's level change volumes and flags the entities that travel in the
 // engine's save record; the number of entries.
-int FillTransitionList(LevelListEntry* list, int maximum);
+int FillTransitionList(LevelTransitionEntry* list, int maximum);
