@@ -28,16 +28,16 @@ bool BoxesTouch(const EntityVars& vars, Vec3 mins, Vec3 maxs) {
 
 // Calls visit for each slot 1 to max_entities - 1 that is in use, has an object and has one of
 // the flags of flag_mask (any, when 0), until it returns false. The engine's slots lie one after
-// the other from the world's. The flags are tested before the object is looked up: searches run
-// over every slot many times a frame, and most slots fail the flags.
+// the other from the world's. Searches run over every slot many times a frame and most slots fail
+// the flags, so the flags are tested first: for most slots no other part of it is read.
 template <typename Visit>
 void ForEachEntitySlot(int flag_mask, Visit visit) {
   EntitySlot* world = g_engine.EntityOfIndex(0);
   if (!world) return;
   for (int i = 1; i < g_globals->max_entities; ++i) {
     EntitySlot* slot = world + i;
-    if (slot->free) continue;
     if (flag_mask && !(slot->vars.flags & flag_mask)) continue;
+    if (slot->free) continue;
     CBaseEntity* entity = CBaseEntity::Instance(slot);
     if (entity && !visit(slot->vars, entity)) return;
   }
