@@ -67,7 +67,8 @@ bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
   long long element_start = 0;
   std::vector<char> storage(kLoadBlock);
   char* block = storage.data();
-  for (int n; (n = platform::Read(descriptor_, block, kLoadBlock)) > 0;) {
+  int n = 0;
+  while ((n = platform::Read(descriptor_, block, kLoadBlock)) > 0) {
     if (kind == Kind::kLines) {
       // Line by line: the search for the line feed and the hash each run over whole spans.
       const char* at = block;
@@ -106,6 +107,7 @@ bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
     ends_.push_back(offset);
   }
   buffer_fill_ = 0;
+  file_at_ = n == 0 ? offset : -1;  // the end of the file, unless a read failed
   return true;
 }
 
@@ -116,10 +118,16 @@ void DiffSequence::Bytes(int first, int last, std::string& output) {
   while (at < end) {
     if (at < buffer_start_ || at >= buffer_start_ + buffer_fill_) {
       // Outside the buffered part: seek and refill.
+      // Elements are mostly asked for in order, where the last read left the file.
       buffer_start_ = at;
       buffer_fill_ = 0;
-      if (platform::Seek(descriptor_, at) != at) return;
+      if (at != file_at_) {
+        file_at_ = -1;
+        if (platform::Seek(descriptor_, at) != at) return;
+        file_at_ = at;
+      }
       const int n = platform::Read(descriptor_, buffer_, sizeof buffer_);
+      file_at_ = n < 0 ? -1 : file_at_ + n;
       if (n <= 0) return;
       buffer_fill_ = n;
     }
