@@ -163,12 +163,12 @@ class BusyMap {
   }
 
  private:
-  // What the engine asks of the module to send each client its packet.
+  // What the engine asks of the module to send each client its packet. Each call crosses into
+  // the module on its own, so that the engine's loop around the calls is not the module's time.
   void SendPackets() {
-    const ModuleFunctionTable& entries = ModuleClock::DirectEntries();
+    const ModuleFunctionTable& entries = host_->Entries();
     std::vector<EntitySlot*> used = host_->UsedSlots();
     int players = host_->Options().max_clients;
-    ModuleClock::EnterModule();
     for (int c = 1; c <= players; ++c) {
       EntitySlot* client = host_->SlotAt(c);
       if (client->free) continue;
@@ -183,7 +183,6 @@ class BusyMap {
       entries.FillClientState(client, 1, &client_data_);
       entries.ClearWeaponDataArray(client, &weapons_);
     }
-    ModuleClock::LeaveModule();
   }
 
   Keys Brush(Keys keys, Vec3 mins, Vec3 maxs) {

@@ -103,8 +103,6 @@ void Wrap(Table& table) {
   table.*kSlot = &Through::Call;
 }
 
-ModuleFunctionTable g_direct{};
-
 }  // namespace
 
 void ModuleClock::Install(host::Host& host) {
@@ -112,7 +110,6 @@ void ModuleClock::Install(host::Host& host) {
   // its copy of the operations; both are swapped for crossings. (The printf-like console
   // message stays direct; it is rare within a frame.)
   auto& entries = const_cast<ModuleFunctionTable&>(host.Entries());
-  g_direct = entries;
   Wrap<ModuleFunctionTable, &ModuleFunctionTable::RegisterGameCvars, kModule>(entries);
   Wrap<ModuleFunctionTable, &ModuleFunctionTable::HandleSpawn, kModule>(entries);
   Wrap<ModuleFunctionTable, &ModuleFunctionTable::HandleThink, kModule>(entries);
@@ -281,11 +278,6 @@ void ModuleClock::Reset() {
   g_startModuleSamples = g_moduleSamples;
   g_startAllSamples = g_allSamples;
 }
-
-const ModuleFunctionTable& ModuleClock::DirectEntries() { return g_direct; }
-
-void ModuleClock::EnterModule() { CrossTo(kModule); }
-void ModuleClock::LeaveModule() { CrossTo(kEngine); }
 
 double ModuleClock::ModuleSeconds() {
   int all = g_allSamples - g_startAllSamples;

@@ -16,12 +16,6 @@ class ModuleClock {
   static void Uninstall();
   // Counts from zero, on the engine's side.
   static void Reset();
-  // The entries as the module gave them, without crossings, for a driver that times a whole
-  // pass of calls at once.
-  static const ModuleFunctionTable& DirectEntries();
-  // For a driver that calls entries on its own: what runs between these is the module's.
-  static void EnterModule();
-  static void LeaveModule();
   // Seconds on the module's side since Reset.
   static double ModuleSeconds();
 };

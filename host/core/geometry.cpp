@@ -36,7 +36,20 @@ std::string Geometry::AddBrushModel(std::vector<Box> model_boxes) {
   return brush_models.back().name;
 }
 
-const BrushModel* Geometry::FindBrushModel(const std::string& name) const {
+const BrushModel* Geometry::FindBrushModel(std::string_view name) const {
+  // Traces ask for every brush entity's model, so the number in the name goes straight to its
+  // place; the scan below is only for a list that was filled some other way.
+  if (name.size() > 1 && name.size() < 10 && name[0] == '*' && name[1] != '0') {
+    std::size_t number = 0;
+    bool digits = true;
+    for (std::size_t i = 1; i < name.size() && digits; ++i) {
+      digits = name[i] >= '0' && name[i] <= '9';
+      number = number * 10 + std::size_t(name[i] - '0');
+    }
+    if (digits && number <= brush_models.size() && brush_models[number - 1].name == name) {
+      return &brush_models[number - 1];
+    }
+  }
   for (const BrushModel& model : brush_models) {
     if (model.name == name) return &model;
   }

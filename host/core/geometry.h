@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/vec3.h"
@@ -42,7 +43,7 @@ struct Geometry {
 
   // Adds a brush model and returns its name.
   std::string AddBrushModel(std::vector<Box> model_boxes);
-  const BrushModel* FindBrushModel(const std::string& name) const;
+  const BrushModel* FindBrushModel(std::string_view name) const;
   int ContentsAt(Vec3 point) const;  // water volumes, then solid boxes, else empty
 };
 

@@ -26,14 +26,17 @@ bool BoxesTouch(const EntityVars& vars, Vec3 mins, Vec3 maxs) {
   return true;
 }
 
-// Calls visit for each slot 1 to max_entities - 1 that is in use and has an object, until it
-// returns false. The engine's slots lie one after the other from the world's.
+// Calls visit for each slot 1 to max_entities - 1 that is in use, has an object and has one of
+// the flags of flag_mask (any, when 0), until it returns false. The engine's slots lie one after
+// the other from the world's. Searches run over every slot many times a frame and most slots fail
+// the flags, so the flags are tested first: for most slots no other part of it is read.
 template <typename Visit>
-void ForEachEntitySlot(Visit visit) {
+void ForEachEntitySlot(int flag_mask, Visit visit) {
   EntitySlot* world = g_engine.EntityOfIndex(0);
   if (!world) return;
   for (int i = 1; i < g_globals->max_entities; ++i) {
     EntitySlot* slot = world + i;
+    if (flag_mask && !(slot->vars.flags & flag_mask)) continue;
     if (slot->free) continue;
     CBaseEntity* entity = CBaseEntity::Instance(slot);
     if (entity && !visit(slot->vars, entity)) return;
@@ -142,8 +145,7 @@ CBaseEntity* UTIL_PlayerInSlot(int index) {
 int UTIL_CollectEntitiesInBox(std::span<CBaseEntity*> list, Vec3 mins, Vec3 maxs, int flag_mask) {
   std::size_t count = 0;
   if (list.empty()) return 0;
-  ForEachEntitySlot([&](const EntityVars& vars, CBaseEntity* entity) {
-    if (flag_mask && !(vars.flags & flag_mask)) return true;
+  ForEachEntitySlot(flag_mask, [&](const EntityVars& vars, CBaseEntity* entity) {
     if (!BoxesTouch(vars, mins, maxs)) return true;
     list[count++] = entity;
     return count < list.size();
@@ -154,8 +156,7 @@ int UTIL_CollectEntitiesInBox(std::span<CBaseEntity*> list, Vec3 mins, Vec3 maxs
 int UTIL_CollectCreaturesInRadius(std::span<CBaseEntity*> list, Vec3 centre, float radius) {
   std::size_t count = 0;
   if (list.empty()) return 0;
-  ForEachEntitySlot([&](const EntityVars& vars, CBaseEntity* entity) {
-    if (!(vars.flags & (kFlagClient | kFlagMonster))) return true;
+  ForEachEntitySlot(kFlagClient | kFlagMonster, [&](const EntityVars& vars, CBaseEntity* entity) {
     Vec3 at{vars.origin.x, vars.origin.y, (vars.absmin.z + vars.absmax.z) * 0.5f};
     if ((at - centre).Length() > radius) return true;
     list[count++] = entity;

@@ -11,6 +11,25 @@ namespace {
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+// Bytes read at a time while loading; loading only scans, so its reads need not go through the
+// element buffer.
+constexpr int kLoadBlock = 64 * 1024;
+
+std::uint32_t SignedByte(char c) {
+  return static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+}
+
+// The element hash carried over bytes [from, to): four bytes at a step, as hash * 81 + ... is
+// the same sum in wrap-around arithmetic with a quarter of the chain of multiplications.
+std::uint32_t HashBytes(std::uint32_t hash, const char* from, const char* to) {
+  for (; to - from >= 4; from += 4) {
+    hash = hash * 81 + SignedByte(from[0]) * 27 + SignedByte(from[1]) * 9 +
+           SignedByte(from[2]) * 3 + SignedByte(from[3]);
+  }
+  for (; from < to; ++from) hash = hash * 3 + SignedByte(*from);
+  return hash;
+}
 }  // namespace
 
 DiffSequence::~DiffSequence() {
@@ -46,13 +65,34 @@ bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
   std::uint32_t hash = 0;
   long long offset = 0;
   long long element_start = 0;
-  char block[sizeof buffer_];
-  for (int n; (n = platform::Read(descriptor_, block, sizeof block)) > 0;) {
+  std::vector<char> storage(kLoadBlock);
+  char* block = storage.data();
+  int n = 0;
+  while ((n = platform::Read(descriptor_, block, kLoadBlock)) > 0) {
+    if (kind == Kind::kLines) {
+      // Line by line: the search for the line feed and the hash each run over whole spans.
+      const char* at = block;
+      const char* const end = block + n;
+      while (at < end) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* stop = found ? static_cast<const char*>(found) + 1 : end;
+        hash = HashBytes(hash, at, stop);
+        offset += stop - at;
+        at = stop;
+        if (!found) break;
+        if (hashes_.size() == hashes_.capacity()) Grow(status.size);
+        hashes_.push_back(hash);
+        ends_.push_back(offset);
+        hash = 0;
+        element_start = offset;
+      }
+      continue;
+    }
     for (int i = 0; i < n; ++i) {
       const char c = block[i];
-      hash = hash * 3 + static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(c)));
+      hash = hash * 3 + SignedByte(c);
       ++offset;
-      if (kind == Kind::kLines ? c == '\n' : IsSpace(c)) {
+      if (IsSpace(c)) {
         if (hashes_.size() == hashes_.capacity()) Grow(status.size);
         hashes_.push_back(hash);
         ends_.push_back(offset);
@@ -67,6 +107,7 @@ bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
     ends_.push_back(offset);
   }
   buffer_fill_ = 0;
+  file_at_ = n == 0 ? offset : -1;  // the end of the file, unless a read failed
   return true;
 }
 
@@ -77,10 +118,16 @@ void DiffSequence::Bytes(int first, int last, std::string& output) {
   while (at < end) {
     if (at < buffer_start_ || at >= buffer_start_ + buffer_fill_) {
       // Outside the buffered part: seek and refill.
+      // Elements are mostly asked for in order, where the last read left the file.
       buffer_start_ = at;
       buffer_fill_ = 0;
-      if (platform::Seek(descriptor_, at) != at) return;
+      if (at != file_at_) {
+        file_at_ = -1;
+        if (platform::Seek(descriptor_, at) != at) return;
+        file_at_ = at;
+      }
       const int n = platform::Read(descriptor_, buffer_, sizeof buffer_);
+      file_at_ = n < 0 ? -1 : file_at_ + n;
       if (n <= 0) return;
       buffer_fill_ = n;
     }
@@ -93,8 +140,11 @@ void DiffSequence::Bytes(int first, int last, std::string& output) {
 
 bool DiffSequence::Equal(DiffSequence& a, int i, DiffSequence& b, int j) {
   if (!Alike(a, i, b, j)) return false;
-  std::string x;
-  std::string y;
+  std::string own;  // one sequence against itself needs a second place
+  std::string& x = a.compared_;
+  std::string& y = &a == &b ? own : b.compared_;
+  x.clear();
+  y.clear();
   a.Bytes(i, i + 1, x);
   b.Bytes(j, j + 1, y);
   return x == y;

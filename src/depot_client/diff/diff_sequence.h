@@ -46,6 +46,8 @@ class DiffSequence {
   char buffer_[4096] = {};
   long long buffer_start_ = 0;  // file offset of buffer_[0]
   int buffer_fill_ = 0;
+  long long file_at_ = -1;  // where the next read of the file starts; -1 when unknown
+  std::string compared_;    // an element's bytes while Equal compares them, kept for its storage
 };
 
 }  // namespace depot

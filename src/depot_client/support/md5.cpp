@@ -29,15 +29,27 @@ constexpr std::uint32_t kSine[64] = {
 
 constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) { return x << n | x >> (32 - n); }
 
-// The four rounds' mixing functions and message word orders.
+// The four rounds' mixing functions and message word orders, each written so that b, the
+// previous step's result, enters as late as it can: the steps form one long chain, and what
+// does not wait for b is worked out beside it. (The second round's two halves have no bit in
+// common, so it may add them.)
+template <int kStep>
+constexpr std::uint32_t MixBeside(std::uint32_t /*b*/, std::uint32_t c, std::uint32_t d) {
+  if constexpr (kStep >= 16 && kStep < 32) {
+    return ~d & c;
+  } else {
+    return 0;
+  }
+}
+
 template <int kStep>
 constexpr std::uint32_t Mix(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   if constexpr (kStep < 16) {
-    return (b & c) | (~b & d);
+    return d ^ (b & (c ^ d));
   } else if constexpr (kStep < 32) {
-    return (d & b) | (~d & c);
+    return d & b;
   } else if constexpr (kStep < 48) {
-    return b ^ c ^ d;
+    return b ^ (c ^ d);
   } else {
     return c ^ (b | ~d);
   }
@@ -53,7 +65,8 @@ constexpr int WordOf(int step) {
 template <int kStep>
 inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
                  const std::uint32_t* m) {
-  a = b + RotateLeft(a + Mix<kStep>(b, c, d) + kSine[kStep] + m[WordOf(kStep)], kShift[kStep]);
+  const std::uint32_t beside = a + kSine[kStep] + m[WordOf(kStep)] + MixBeside<kStep>(b, c, d);
+  a = b + RotateLeft(beside + Mix<kStep>(b, c, d), kShift[kStep]);
 }
 
 // The 64 steps written out, four at a time: each step's result becomes the next step's b, so

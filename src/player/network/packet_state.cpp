@@ -38,6 +38,18 @@ bool OutsideHostGroup(const EntityVars& entity, const EntityVars& host) {
   return outside;
 }
 
+// The engine's own words of a packet record, as zeros. A packet writes every other field itself:
+// clearing the whole record first, for each entity and client, cost about a third of the call.
+void ClearEngineWords(EntityState& state) {
+  static_assert(sizeof(EntityState) == 340, "a new field must be written by AddToPacket");
+  std::memset(state.engine_8, 0, sizeof state.engine_8);
+  state.engine_83 = 0;
+  std::memset(state.engine_110, 0, sizeof state.engine_110);
+  std::memset(state.engine_164, 0, sizeof state.engine_164);
+  std::memset(state.engine_204, 0, sizeof state.engine_204);
+  std::memset(state.engine_260, 0, sizeof state.engine_260);
+}
+
 }  // namespace
 
 void ComputeClientVisibility(EntitySlot* view, EntitySlot* client, std::uint8_t** visible,
@@ -95,7 +107,7 @@ int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* 
   }
   if (OutsideHostGroup(vars, host->vars)) return 0;
 
-  *state = EntityState{};
+  ClearEngineWords(*state);
   state->entity_type = (vars.flags & kFlagCustomEntity) ? kEntityTypeCustom : kEntityTypeNormal;
   state->number = number;
   state->origin = vars.origin;
@@ -108,9 +120,8 @@ int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* 
   state->solid = std::int16_t(vars.solid);
   state->effects = vars.effects;
   state->scale = vars.scale;
-  if (!player && vars.animtime != 0 && vars.velocity.IsZero()) {
-    state->state_flags |= kStateInterpolate;
-  }
+  state->state_flags =
+      !player && vars.animtime != 0 && vars.velocity.IsZero() ? kStateInterpolate : 0;
   state->render_mode = vars.rendermode;
   state->render_amount = IntegerPart(vars.renderamt);
   state->render_color[0] = LowByte(vars.rendercolor.x);
@@ -135,8 +146,17 @@ int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* 
 
   if (!player) {
     state->state_class = vars.state_class;
+    state->health = 0;
+    state->spectator = 0;
+    state->weapon_model = 0;
+    state->leg_sequence = 0;
+    state->base_velocity = Vec3{};
+    state->ducking = 0;
+    state->friction = 0;
+    state->gravity = 0;
     return 1;
   }
+  state->state_class = 0;
   state->base_velocity = vars.basevelocity;
   state->weapon_model = ModelIndexOfName(vars.weaponmodel);
   state->leg_sequence = vars.leg_sequence;
