@@ -3,6 +3,7 @@
 // searches, messages to clients, temporary effects, blood, keys and formatting.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,10 @@ float UTIL_WrapAngle360(float angle);
 float UTIL_AngleDelta(float destination, float source);
 // a - b brought into -180..180.
 float UTIL_WrapAngleDifference(float a, float b);
+// The value kept between two bounds that a map may give in either order.
+inline float UTIL_ClampBetween(float value, float a, float b) {
+  return std::clamp(value, std::min(a, b), std::max(a, b));
+}
 // One step of at most speed from value toward target.
 float UTIL_MoveValueToward(float target, float value, float speed);
 // The same for angles, the short way round.

@@ -2,6 +2,8 @@
 // field.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "entity/base_entity.h"
 #include "player/skill_data.h"
 #include "tests/level_triggers/level_fixture.h"
@@ -104,6 +106,29 @@ TEST_F(TankTest, AnActiveTankTracksAPlayerInRangeAndFiresBursts) {
   RunFor(3.0);
   EXPECT_EQ(alice.m_pVars->health, 1000);
   EXPECT_EQ(short_range.angles.y, 90);
+}
+
+// A map that gives a range or a rate below zero gets the same bounds as its size: the tank
+// turns toward a player in reach, never past the range and never faster than the rate.
+TEST_F(TankTest, RangesAndRatesBelowZeroBoundTheTurnByTheirSize) {
+  CBasePlayer& alice = Join("alice");
+  alice.m_pVars->origin = Vec3{0, 300, 36};  // a quarter turn to the left of the tank's facing
+  alice.m_pVars->health = 1000;
+  const Keys keys = {{"spawnflags", "1"},    {"firerate", "1"},     {"bullet", "1"},
+                     {"bullet_damage", "1"}, {"yawrate", "-20"},    {"yawrange", "-45"},
+                     {"pitchrate", "-20"},   {"pitchrange", "-10"}, {"persistence", "1"},
+                     {"angles", "0 0 0"}};
+  EntityVars& tank = Spawn("func_tank", keys, Cube({0, 0, 36}, 8));
+  float last = tank.angles.y;
+  for (int frame = 0; frame < 40; ++frame) {
+    RunFor(0.1);
+    EXPECT_LE(std::fabs(tank.avelocity.y), 20.0f);
+    EXPECT_LE(std::fabs(tank.avelocity.x), 20.0f);
+    EXPECT_GE(tank.angles.y, last - 0.01f);  // only ever toward her
+    last = tank.angles.y;
+  }
+  EXPECT_GT(tank.angles.y, 30.0f);
+  EXPECT_LE(tank.angles.y, 45.01f);
 }
 
 TEST_F(TankTest, AMortarTankMakesOneExplosionPerFiring) {

@@ -341,16 +341,16 @@ void CFuncTank::TrackTarget() {
   goal.y = m_yawCenter + UTIL_WrapAngleDifference(goal.y, m_yawCenter);
   goal.x = m_pitchCenter + UTIL_WrapAngleDifference(goal.x, m_pitchCenter);
 
-  const float yaw = std::clamp(goal.y, m_yawCenter - m_yawRange, m_yawCenter + m_yawRange);
+  const float yaw = UTIL_ClampBetween(goal.y, m_yawCenter - m_yawRange, m_yawCenter + m_yawRange);
   if (yaw != goal.y) seen = false;  // out of reach: the sighting does not count
   goal.y = yaw;
   if (seen) m_lastSightTime = now;
   const float yaw_error = UTIL_WrapAngleDifference(goal.y, v.angles.y);
-  v.avelocity.y = std::clamp(yaw_error * kTurnGain, -m_yawRate, m_yawRate);
+  v.avelocity.y = UTIL_ClampBetween(yaw_error * kTurnGain, -m_yawRate, m_yawRate);
 
-  goal.x = std::clamp(goal.x, m_pitchCenter - m_pitchRange, m_pitchCenter + m_pitchRange);
+  goal.x = UTIL_ClampBetween(goal.x, m_pitchCenter - m_pitchRange, m_pitchCenter + m_pitchRange);
   const float pitch_error = UTIL_WrapAngleDifference(goal.x, v.angles.x);
-  v.avelocity.x = std::clamp(pitch_error * kTurnGain, -m_pitchRate, m_pitchRate);
+  v.avelocity.x = UTIL_ClampBetween(pitch_error * kTurnGain, -m_pitchRate, m_pitchRate);
 
   if (controller) return;
   const bool aimed =

@@ -279,7 +279,7 @@ void CLeech::SwimThink() {
   if (m_MonsterState == MONSTERSTATE_COMBAT) {
     if (CBaseEntity* enemy = m_hEnemy.Get()) {
       Vec3 eyes = enemy->m_pVars->origin + enemy->m_pVars->view_ofs;
-      m_height = std::clamp(eyes.z - kEyeOffset, m_bottom, m_top);
+      m_height = UTIL_ClampBetween(eyes.z - kEyeOffset, m_bottom, m_top);
       Vec3 toward = eyes - v.origin;
       if (toward.Length() < kBiteReach) SetConditions(COND_MELEE1_READY);
       target_yaw =
