@@ -221,8 +221,8 @@ const Schedule* CBaseMonster::GetScheduleOfType(int type) {
         case 5:
           return named("FaceScript");
         default:
-          // Move mode 3 and unknown modes have no script schedule.
-          return nullptr;
+          // An unknown move mode stands, as an unknown type does.
+          return named("IdleStand");
       }
     }
     default:

@@ -19,7 +19,7 @@ void CSound::Clear() {
   m_iRadius = 0;
   m_flExpiry = 0;
   m_iNextIndex = kSoundListEnd;
-  m_iNextHeard = 0;
+  m_iNextHeard = kSoundListEnd;
 }
 
 void CSound::Reset() {

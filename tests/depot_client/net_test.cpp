@@ -234,17 +234,11 @@ TEST(NetTcpTest, ExchangesDoNotWaitForDelayedAcknowledgements) {
   EXPECT_LT(seconds, 0.75);
 }
 
-TEST(NetTcpTest, AnRshPrefixRunsACommand) {
+TEST(NetTcpTest, OnlyTheRshPrefixRunsACommand) {
   ErrorReport report;
   EXPECT_TRUE(NetEndPoint::Create("rsh:cat", report)->IsSingle());
-  // Without any ":" the whole text is the command line.
-  EXPECT_TRUE(NetEndPoint::Create("rsh", report)->IsSingle());
-  EXPECT_EQ(NetEndPoint::Create("rshcat", report)->LocalAddress(0).View(), "rshcat");
-  EXPECT_EQ(NetEndPoint::Create("rsh:cat -u", report)->LocalAddress(0).View(), "cat -u");
-  // A first ":" anywhere else makes it a TCP address.
   EXPECT_FALSE(NetEndPoint::Create("rshhost:1666", report)->IsSingle());
-  EXPECT_FALSE(NetEndPoint::Create("tcp:host:1666", report)->IsSingle());
-  EXPECT_EQ(NetEndPoint::Create("tcp:host:1666", report)->LocalAddress(0).View(), "host:1666");
+  EXPECT_FALSE(NetEndPoint::Create("rsh", report)->IsSingle());
   EXPECT_TRUE(report.IsEmpty());
 }
 

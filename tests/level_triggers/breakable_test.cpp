@@ -126,26 +126,6 @@ TEST_F(PushableTest, PushedByAPlayerWalkingForwardUpToItsTopSpeed) {
   EXPECT_TRUE(Exists(crate));
 }
 
-TEST_F(PushableTest, TheSizeKeyHandedToTheCrateSetsItsBox) {
-  EntityVars& crate = Spawn("func_pushable", {}, Cube(kCrateAt, 16));
-  struct SizeCase {
-    const char* size;
-    Vec3 maxs;
-  };
-  for (const SizeCase& c :
-       {SizeCase{"0", {8, 8, 8}}, SizeCase{"1", {16, 16, 36}}, SizeCase{"2", {32, 32, 36}},
-        SizeCase{"3", {16, 16, 18}}, SizeCase{"7", {16, 16, 36}}}) {
-    KeyValueRecord key{};
-    key.class_name = "func_pushable";
-    key.key = "size";
-    key.value = c.size;
-    CBaseEntity::Instance(&crate)->KeyValue(key);
-    EXPECT_EQ(key.handled, 1) << c.size;
-    EXPECT_EQ(crate.maxs, c.maxs) << c.size;
-    EXPECT_EQ(crate.mins, -c.maxs) << c.size;
-  }
-}
-
 TEST_F(PushableTest, ABreakablePushableBreaksLikeABreakable) {
   CBasePlayer& alice = Join("alice");
   EntityVars& crate =

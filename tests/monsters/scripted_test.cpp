@@ -99,8 +99,9 @@ TEST_F(ScriptedTest, AnUnknownMoveModeStandsInsteadOfRunningNoSchedule) {
   EXPECT_TRUE(ConsoleHas("aiscript:  invalid Move To Position value!"));
   CBaseMonster& monster = MonsterOf(actor);
   ASSERT_NE(monster.Cine(), nullptr);
-  EXPECT_EQ(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr) << "move mode 3 has no schedule";
-  EXPECT_STREQ(ScheduleName(actor), "IdleStand") << "the driver stands rather than run none";
+  ASSERT_NE(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr);
+  EXPECT_STREQ(monster.GetScheduleOfType(SCHED_AISCRIPT)->name, "IdleStand");
+  EXPECT_STREQ(ScheduleName(actor), "IdleStand");
 }
 
 TEST_F(ScriptedTest, AScriptedSentenceMakesAMonsterSpeakAndFiresItsTargets) {

@@ -54,13 +54,8 @@ std::unique_ptr<NetTransport> NetStdioEndPoint::Accept(ErrorReport&) {
 
 std::unique_ptr<NetEndPoint> NetEndPoint::Create(TextRef address, ErrorReport& report) {
   std::string_view text = address.View();
-  // A prefix counts when the text has no ":" at all or its first ":" follows the prefix; the
-  // rest after that ":" (the whole text when there is none) is the address proper.
-  const std::size_t colon = text.find(':');
-  const bool prefixed = colon == std::string_view::npos || colon == 3;
-  const std::string_view rest = colon == 3 ? text.substr(4) : text;
-  if (prefixed && text.starts_with("rsh")) return std::make_unique<NetStdioEndPoint>(rest);
-  if (prefixed && text.starts_with("tcp")) text = rest;
+  if (text.substr(0, 4) == "rsh:") return std::make_unique<NetStdioEndPoint>(text.substr(4));
+  if (text.substr(0, 4) == "tcp:") text.remove_prefix(4);
   return std::make_unique<NetTcpEndPoint>(text, report);
 }
 

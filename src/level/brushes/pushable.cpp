@@ -28,20 +28,6 @@ constexpr const char* kPushSounds[] = {"debris/pushbox1.wav", "debris/pushbox2.w
                                        "debris/pushbox3.wav"};
 constexpr int kPushSoundCount = int(std::size(kPushSounds));
 
-// Half the extents of a crate's box by its "size" key.
-Vec3 CrateHalfSize(int size) {
-  switch (size) {
-    case 0:
-      return Vec3{8, 8, 8};
-    case 2:
-      return Vec3{32, 32, 36};
-    case 3:
-      return Vec3{16, 16, 18};
-    default:
-      return Vec3{16, 16, 36};
-  }
-}
-
 }  // namespace
 
 class CPushable : public CBreakable {
@@ -66,14 +52,8 @@ class CPushable : public CBreakable {
 };
 
 void CPushable::KeyValue(KeyValueRecord& key) {
-  // A "size" key from a map is a variable of the engine's record and is taken before it
-  // reaches the class; one handed to the crate itself sets its box at once.
-  int size = 0;
-  if (TakeKey(key, "size", size)) {
-    const Vec3 half = CrateHalfSize(size);
-    UTIL_SetSize(m_pVars, -half, half);
-    return;
-  }
+  // "size" is a variable of the engine's record, taken before it reaches the class: the
+  // crate's box comes from its model.
   float buoyancy = 0;
   if (TakeKey(key, "buoyancy", buoyancy)) {
     m_pVars->skin = int(buoyancy);
