@@ -252,43 +252,20 @@ TEST_F(MapCycleTest, SkipsEntriesWhosePlayerRangeDoesNotFit) {
   EXPECT_TRUE(Printed("PLAYER COUNT:  min 4 max 0 current 5\n"));
 }
 
-TEST_F(MapCycleTest, TheEntryBeforeTheNextIsNeverTested) {
-  // With bravo next and too few players, the walk stops at alpha without testing it, and with
-  // no minimum met the next entry itself is taken.
+TEST_F(MapCycleTest, TestsEveryEntryOnceBeforeFallingBack) {
+  // With bravo next and too few players, alpha (the entry before it) still fits.
   stub_.files["mapcycle.txt"] = "alpha\nbravo \"\\minplayers\\4\\maxplayers\\8\"\n";
   Connect(2);
   ChangeToNextMap();
   EXPECT_EQ(stub_.changed_to, "alpha");
   ChangeToNextMap();
-  EXPECT_EQ(stub_.changed_to, "bravo");
+  EXPECT_EQ(stub_.changed_to, "alpha");
 
-  // A cycle of one entry tests nothing and reports no player count.
-  stub_.files["one.txt"] = "charlie \"\\minplayers\\2\"\n";
-  stub_.cvars["mapcyclefile"] = "one.txt";
-  stub_.console.clear();
-  ChangeToNextMap();
-  EXPECT_EQ(stub_.changed_to, "charlie");
-  EXPECT_FALSE(Printed("PLAYER COUNT:  min 2 max 0 current 2\n"));
-
-  // When nothing tested fits, the next entry is taken.
+  // When nothing fits, the next entry is taken.
   stub_.files["other.txt"] = "alpha \"\\minplayers\\4\"\nbravo \"\\maxplayers\\1\"\n";
   stub_.cvars["mapcyclefile"] = "other.txt";
   ChangeToNextMap();
   EXPECT_EQ(stub_.changed_to, "alpha");
-  ChangeToNextMap();
-  EXPECT_EQ(stub_.changed_to, "bravo");
-}
-
-TEST_F(MapCycleTest, AMetMinimumTakesTheEntryWhereTheWalkStopped) {
-  // alpha's minimum is met but its maximum is not; the walk stops at bravo, which is taken
-  // although its own minimum is not met, and the line shows the minimum remembered from alpha.
-  stub_.files["mapcycle.txt"] =
-      "alpha \"\\minplayers\\2\\maxplayers\\3\"\nbravo \"\\minplayers\\9\"\n";
-  Connect(5);
-  ChangeToNextMap();
-  EXPECT_EQ(stub_.changed_to, "bravo");
-  EXPECT_TRUE(Printed("PLAYER COUNT:  min 2 max 0 current 5\n"));
-  // The walk goes on after the taken entry: alpha is next and bravo is again where it stops.
   ChangeToNextMap();
   EXPECT_EQ(stub_.changed_to, "bravo");
 }

@@ -184,32 +184,23 @@ void ChangeToNextMap() {
 
   if (!cycle.entries.empty()) {
     next_map = first_map = Text(g_globals->map_name);
-    // The walk starts at the next entry and stops at the entry before it, which it reaches but
-    // never tests. An entry is taken when its whole player range fits. Without one, the entry
-    // where the walk stopped is taken when some entry's minimum was met, else the next entry.
-    const std::size_t count = cycle.entries.size();
-    const std::size_t start = cycle.next % count;
-    std::size_t at = start;
-    bool taken = false;
-    bool found = false;
-    for (; (at + 1) % count != start; at = (at + 1) % count) {
-      const MapCycleEntry& entry = cycle.entries[at];
-      if (entry.min_players > 0) {
-        if (players < entry.min_players) continue;
+    // The first entry from the next one on whose player range fits, else the next one itself.
+    std::size_t count = cycle.entries.size();
+    std::size_t start = cycle.next % count;
+    std::size_t taken = start;
+    for (std::size_t i = 0; i < count; ++i) {
+      const MapCycleEntry& entry = cycle.entries[(start + i) % count];
+      bool min_fits = entry.min_players == 0 || players >= entry.min_players;
+      bool max_fits = entry.max_players == 0 || players <= entry.max_players;
+      if (min_fits && max_fits) {
+        taken = (start + i) % count;
         min_found = entry.min_players;
-        found = true;
-      }
-      if (entry.max_players > 0) {
-        if (players > entry.max_players) continue;
         max_found = entry.max_players;
+        break;
       }
-      taken = true;
-      break;
     }
-    if (!taken && !found) at = start;
-    const std::size_t chosen = at;
-    const MapCycleEntry& entry = cycle.entries[chosen];
-    cycle.next = (chosen + 1) % count;
+    const MapCycleEntry& entry = cycle.entries[taken];
+    cycle.next = (taken + 1) % count;
     next_map = entry.map;
     rules = entry.rules;
     RulesToServerCommands(rules.c_str(), commands);
