@@ -5,6 +5,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -104,6 +105,8 @@ bool DepotServerProcess::Start(const std::string& program, const std::string& de
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addclose(&actions, out[1]);
+  // Its notes would hold the test's own output open after a test that died left it running.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::string port_argument = "0";
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(depot_file.c_str()),
                   port_argument.data(), nullptr};

@@ -4,6 +4,10 @@
 // checks, for one), so two games in one loaded module would not start alike.
 #include "tests/system/busy_map.h"
 
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
 namespace wf_system {
 namespace {
 
@@ -11,7 +15,27 @@ namespace {
 // save through a file.
 constexpr double kGameLength = 240;  // seconds
 
+// Whether closing the library file unloads it, so that the next load starts the module anew. A
+// build with the sanitizers keeps closed libraries loaded.
+bool ClosingUnloads(const char* file) {
+#if defined(_WIN32)
+  (void)file;
+  return true;
+#else
+  void* probe = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (!probe) return true;  // the game reports why it cannot load it
+  dlclose(probe);
+  void* kept = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+  if (kept) dlclose(kept);
+  return kept == nullptr;
+#endif
+}
+
 TEST_F(BusyMapTest, TheSameSeedGivesTheSameGame) {
+  if (!ClosingUnloads(WF_MODULE_FILE)) {
+    GTEST_SKIP() << "this build keeps a closed library loaded, so a second game would start from "
+                    "the module values of the first";
+  }
   BusyOutcome first = Play(11, "first", kGameLength, WF_MODULE_FILE);
   BusyOutcome second = Play(11, "second", kGameLength, WF_MODULE_FILE);
   EXPECT_EQ(first.level_changes, 1);
