@@ -146,6 +146,10 @@ void Host::SeekTo(SaveRestoreData& data, int location) {
 EntitySlot* Host::MakeForRestore(const SavedEntity& saved, bool in_place) {
   // An entity that wrote nothing (one that is never saved) is not brought back.
   if (saved.size == 0 && saved.index != 0) return nullptr;
+  if (saved.index < 0) {
+    Note("no entity slot " + std::to_string(saved.index) + " for " + saved.classname);
+    return nullptr;
+  }
   FactoryFn factory = FactoryFor(saved.classname);
   if (!factory) {
     Note("no factory for " + saved.classname);

@@ -85,6 +85,7 @@ class ByteReader {
     return {x, y, z};
   }
   void Bytes(void* out, std::size_t length) {
+    if (length == 0) return;
     if (!Has(length)) {
       Fail();
       std::memset(out, 0, length);
