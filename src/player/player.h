@@ -101,7 +101,8 @@ class CBasePlayer : public CBaseMonster {
   int HasAnyItems() const;
   // Makes an entity of the class at the player and lets the player touch it. The name must
   // outlive the entity: it becomes the entity's class name handle.
-  void GiveNamedItem(const char* class_name);
+  // False when no entity of that class could be made.
+  bool GiveNamedItem(const char* class_name);
   void DropWeapon(const char* class_name);
   void StripAllItems(bool remove_suit);
   int AmmoCountByIndex(int index) const;

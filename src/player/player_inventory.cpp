@@ -158,21 +158,22 @@ int CBasePlayer::SwitchToWeapon(CBasePlayerItem* weapon) {
   return 1;
 }
 
-void CBasePlayer::GiveNamedItem(const char* class_name) {
+bool CBasePlayer::GiveNamedItem(const char* class_name) {
   EntitySlot* slot = g_engine.CreateNamedEntity(LiteralHandle(class_name));
   CBaseEntity* entity = CBaseEntity::Instance(slot);
   if (!entity) {
     g_engine.ConsoleMessage(kConsoleNotice, "NULL Ent in GiveNamedItem!\n");
-    return;
+    return false;
   }
   entity->m_pVars->origin = m_pVars->origin;
   entity->m_pVars->spawnflags |= kSpawnFlagNoRespawn;
   // An entity that refuses to spawn is freed, as the engine frees a refused map entity.
   if (HandleSpawn(slot) < 0) {
     g_engine.RemoveEntity(slot);
-    return;
+    return true;
   }
   HandleTouch(slot, Slot());
+  return true;
 }
 
 void CBasePlayer::DropWeapon(const char* class_name) {

@@ -161,6 +161,26 @@ TEST_F(MapRuleTest, TheEquipmentGoesToWhoeverTouchesOrUsesIt) {
   UseBy(use_only, nullptr);  // a delayed firing has no activator: nothing
 }
 
+// A class that cannot be made is tried once, not for every count, and a count beyond the integer
+// range is read as the largest count rather than as whatever the platform's conversion makes.
+TEST_F(MapRuleTest, EquipmentTriesAnUnknownClassOnceWhateverItsCount) {
+  EntityVars& equip = Spawn("game_player_equip", {{"no_such_item", "5"},
+                                                  {"no_such_thing", "99999999999999999999"},
+                                                  {"ammo_testclip", "3"},
+                                                  {"ammo_testclip#2", "-5"}});
+  ClearRecords();
+  const int before = alice_->m_rgAmmo[AmmoIndexByName("9mm")];
+  Touch(equip, *alice_->m_pVars);
+  std::string console = ConsoleText();
+  int refused = 0;
+  for (std::size_t at = console.find("NULL Ent in GiveNamedItem!"); at != std::string::npos;
+       at = console.find("NULL Ent in GiveNamedItem!", at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(alice_->m_rgAmmo[AmmoIndexByName("9mm")] - before, 4 * 17);  // 3 clips and 1
+}
+
 TEST_F(MapRuleTest, HurtingAndHealing) {
   alice_->m_pVars->health = 50;
   EntityVars& heal = Spawn("game_player_hurt", {{"dmg", "-25"}});

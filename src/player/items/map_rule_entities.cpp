@@ -1,6 +1,8 @@
 // The "game_" entities: invisible entities that a map wires to triggers to keep score, show
 // text, end the match, count, hurt or equip players and manage teams. Each may name a master,
 // and then acts only while that master lets the activator through.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -344,8 +346,9 @@ class CGamePlayerEquip : public CRuleEntity {
       char name[128];
       UTIL_StripHashSuffix(key.key, name);
       m_weaponNames[i] = AllocString(name);
-      int count = std::atoi(key.value);
-      m_weaponCount[i] = count < 1 ? 1 : count;
+      // Read as a decimal whole number that saturates, so that no value makes it undefined.
+      long long count = std::strtoll(key.value, nullptr, 10);
+      m_weaponCount[i] = int(std::clamp<long long>(count, 1, INT_MAX));
       key.handled = 1;
       return;
     }
@@ -367,7 +370,10 @@ class CGamePlayerEquip : public CRuleEntity {
     if (!IsPlayerEntity(entity)) return;
     auto* player = static_cast<CBasePlayer*>(entity);
     for (int i = 0; i < kMaxEntries && m_weaponNames[i]; ++i) {
-      for (int j = 0; j < m_weaponCount[i]; ++j) player->GiveNamedItem(Text(m_weaponNames[i]));
+      // A class that cannot be made is not tried again for the rest of its count.
+      for (int j = 0; j < m_weaponCount[i]; ++j) {
+        if (!player->GiveNamedItem(Text(m_weaponNames[i]))) break;
+      }
     }
   }
 
