@@ -17,7 +17,7 @@ constexpr int kMaxCollectedItems = 131;
 
 enum CollectorMode : std::int32_t { kCollectList = 0, kCollectText = 1 };
 
-// "depots": the depot names (list); "depot -o": the specification without its comment lines
+// "depots": the depot names (list); "depot -o": the depot's form without its comment lines
 // (text).
 class DepotListCollector : public depot::ConsoleUi {
  public:

@@ -75,7 +75,7 @@ TEST_F(DepotProgramTest, ServesTheSampleDepotAtTheFreePortItPrints) {
     EXPECT_EQ(client.Disconnect(report), 0) << Formatted(report);
 
     EXPECT_EQ(info.lines[0], "0:User name: ada");
-    EXPECT_EQ(info.lines[3], "0:Current directory: /work/lab");
+    EXPECT_EQ(info.lines[3], "0:Current directory: /home/lab");
     EXPECT_EQ(files.lines, (std::vector<std::string>{
                                "0://depot/main/textures/crate.tga#2 - delete change 5 (binary)",
                                "0://depot/main/textures/wall.tga#1 - add change 1 (binary)"}));

@@ -74,7 +74,7 @@ class RecordingUi : public ConsoleUi {
 inline constexpr const char* kUser = "ada";
 inline constexpr const char* kClient = "lab";
 inline constexpr const char* kHost = "labhost";
-inline constexpr const char* kCwd = "/work/lab";
+inline constexpr const char* kCwd = "/home/lab";
 #ifdef _WIN32
 inline constexpr const char* kOs = "NT";
 #else

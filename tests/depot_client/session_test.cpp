@@ -29,7 +29,7 @@ constexpr char kDepotsLength = 0x60;
 #endif
 const std::string kIdentity =
     "client\0\x03\0\0\0lab\0"s
-    "cwd\0\x09\0\0\0/work/lab\0"s
+    "cwd\0\x09\0\0\0/home/lab\0"s
     "host\0\x07\0\0\0labhost\0"s +
     kOsVariable + "user\0\x03\0\0\0ada\0"s;
 

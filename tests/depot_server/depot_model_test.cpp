@@ -16,7 +16,7 @@ class DepotModelTest : public ::testing::Test {
   // The answer as "level:text" lines, "text:" blocks and "error:" reports.
   std::vector<std::string> Lines(std::string_view command, std::vector<std::string> args) {
     std::vector<std::string> lines;
-    for (const auto& m : model_.Answer(command, args, {"ada", "lab", "labhost", "/work"})) {
+    for (const auto& m : model_.Answer(command, args, {"ada", "lab", "labhost", "/home"})) {
       if (m.Func() == "client-OutputInfo") lines.push_back(*m.Get("level") + ":" + *m.Get("data"));
       if (m.Func() == "client-OutputText") lines.push_back("text:" + *m.Get("data"));
       if (m.Func() == "client-HandleError") lines.push_back("error");
@@ -73,7 +73,7 @@ TEST_F(DepotModelTest, ShowsIntegrationsOnBothFiles) {
 TEST_F(DepotModelTest, AnswersInfoChangesSpecsAndPrint) {
   auto info = Lines("info", {});
   EXPECT_EQ(info[0], "0:User name: ada");
-  EXPECT_EQ(info[3], "0:Current directory: /work");
+  EXPECT_EQ(info[3], "0:Current directory: /home");
   EXPECT_EQ(Lines("changes", {"-m", "2", "//depot/main/levels/..."}),
             (std::vector<std::string>{
                 "0:Change 10 on 2026/01/16 by ada@lab 'Tune the lift once more. '",
