@@ -7,8 +7,11 @@
 //   SetThinkUnsaved<&CDepotObject::Glide>();  // for classes that are never saved
 //
 // SetThink takes the thunk's address from a function that only the export line defines, so a
-// saved class that stores an unexported behaviour fails to link.
+// saved class that stores an unexported behaviour fails to link. The export line also enters the
+// thunk in a registry, so that a restored name is kept only for an entity whose class has it.
 #pragma once
+
+#include <type_traits>
 
 class CBaseEntity;
 
@@ -76,6 +79,36 @@ typename MemberTraits<decltype(Member)>::Fn Saved() {
   return Exported(Tag<Member>{});
 }
 
+// The three ways a switch is called; a blocked switch is called as a touch is.
+enum class Shape : int { kThink, kTouch, kUse };
+
+template <typename Fn>
+constexpr Shape ShapeOf() {
+  if constexpr (std::is_same_v<Fn, UseFn>)
+    return Shape::kUse;
+  else if constexpr (std::is_same_v<Fn, TouchFn>)
+    return Shape::kTouch;
+  else
+    return Shape::kThink;
+}
+
+using ClassTest = bool (*)(const CBaseEntity* entity);
+
+template <typename C>
+bool IsA(const CBaseEntity* entity) {
+  return dynamic_cast<const C*>(entity) != nullptr;
+}
+
+// One exported behaviour, entered in the registry when the module loads.
+struct Registration {
+  Registration(const void* thunk, Shape shape, ClassTest is_a);
+};
+
+// True when `thunk` is an exported behaviour called as `shape` whose class `entity` is of. Save
+// data names a behaviour as text, and a name of another class's member or of any other export
+// would call it on an object it was not written for.
+bool Fits(const void* thunk, Shape shape, const CBaseEntity* entity);
+
 }  // namespace behaviour
 
 // The symbol name of an exported behaviour: its literal "Class::Member". Windows adds the leading
@@ -91,13 +124,15 @@ typename MemberTraits<decltype(Member)>::Fn Saved() {
   __asm__("\"" #C "::" #M "\"") __attribute__((used, visibility("default")));
 #endif
 
-#define WF_EXPORT_BEHAVIOUR(C, M, Fn, params, call)                  \
-  extern "C" void wf_behaviour_##C##_##M params WF_BEHAVIOUR_SYMBOL( \
-      C, M) extern "C" void wf_behaviour_##C##_##M params {          \
-    static_cast<C*>(self)->call;                                     \
-  }                                                                  \
-  namespace behaviour {                                              \
-  Fn Exported(Tag<&C::M>) { return &wf_behaviour_##C##_##M; }        \
+#define WF_EXPORT_BEHAVIOUR(C, M, Fn, params, call)                                    \
+  extern "C" void wf_behaviour_##C##_##M params WF_BEHAVIOUR_SYMBOL(                   \
+      C, M) extern "C" void wf_behaviour_##C##_##M params {                            \
+    static_cast<C*>(self)->call;                                                       \
+  }                                                                                    \
+  namespace behaviour {                                                                \
+  Fn Exported(Tag<&C::M>) { return &wf_behaviour_##C##_##M; }                          \
+  const Registration registration_##C##_##M{                                           \
+      reinterpret_cast<const void*>(&wf_behaviour_##C##_##M), ShapeOf<Fn>(), &IsA<C>}; \
   }
 
 #define EXPORT_THINK(C, M) WF_EXPORT_BEHAVIOUR(C, M, ThinkFn, (CBaseEntity * self), M())

@@ -8,6 +8,12 @@
 
 namespace {
 
+behaviour::Shape CalledAs(const FieldDescription& field) {
+  if (field.flags & kFieldCalledAsUse) return behaviour::Shape::kUse;
+  if (field.flags & kFieldCalledAsTouch) return behaviour::Shape::kTouch;
+  return behaviour::Shape::kThink;
+}
+
 constexpr int kHeaderSize = 4;  // 16-bit size, 16-bit token
 constexpr int kMaxRecordSize = 0xFFFF;
 
@@ -445,6 +451,12 @@ int CSaveReader::ReadField(void* base, std::span<const FieldDescription> fields,
         void* function = nullptr;
         if (nul && data[0])
           function = g_engine.FunctionFromName(reinterpret_cast<const char*>(data));
+        if (function && m_pOwner && !behaviour::Fits(function, CalledAs(field), m_pOwner)) {
+          g_engine.ConsoleMessage(
+              kConsoleLevelData, "Restore: %s is not a behaviour of %s; %s left empty\n",
+              reinterpret_cast<const char*>(data), m_pOwner->ClassName(), field.name);
+          function = nullptr;
+        }
         StoreUnaligned(element, function);
         break;
       }

@@ -44,6 +44,10 @@ int FieldMemorySize(int type);
 
 constexpr int kMaxSavedEntityArray = 64;
 
+// Module-side flags of a behaviour field: how its switch is called (none: as a think).
+constexpr std::int16_t kFieldCalledAsTouch = 0x100;
+constexpr std::int16_t kFieldCalledAsUse = 0x200;
+
 class CBaseEntity;
 
 class CSaveRestoreBuffer {
@@ -107,6 +111,17 @@ class CSaveReader : public CSaveRestoreBuffer {
   RecordHeader ReadHeader();
   // 1 when the set was present and read; 0 when the next record is not this set.
   int ReadFields(const char* set, void* base, std::span<const FieldDescription> fields);
+  // The same for a table of an entity's own members: a saved behaviour comes back only when it
+  // is an exported one that fits the entity's class and the field.
+  template <typename T>
+  requires std::is_base_of_v<CBaseEntity, T>
+  int ReadFields(const char* set, T* entity, std::span<const FieldDescription> fields) {
+    CBaseEntity* outer = m_pOwner;
+    m_pOwner = entity;
+    int status = ReadFields(set, static_cast<void*>(entity), fields);
+    m_pOwner = outer;
+    return status;
+  }
   int ReadEntityVars(const char* set, EntityVars* vars);
   int ReadField(void* base, std::span<const FieldDescription> fields, int start, int size,
                 const char* name, const std::uint8_t* data);
@@ -114,6 +129,7 @@ class CSaveReader : public CSaveRestoreBuffer {
  private:
   bool m_global = false;
   bool m_precache = false;
+  CBaseEntity* m_pOwner = nullptr;  // the entity whose fields are being read, if any
 };
 
 // Restoring writes the named entity's address into a pointer field whatever the field's class, and
@@ -176,9 +192,20 @@ constexpr int DeducedType() {
     static_assert(sizeof(T) == 0, "no field type for this member; name one with FIELD_AS");
 }
 
+template <typename T>
+constexpr std::int16_t CallFlags() {
+  if constexpr (std::is_same_v<T, UseFn>)
+    return kFieldCalledAsUse;
+  else if constexpr (std::is_same_v<T, TouchFn>)
+    return kFieldCalledAsTouch;
+  else
+    return 0;
+}
+
 template <typename Member>
 constexpr FieldDescription Describe(const char* name, std::size_t offset, int type,
                                     std::int16_t flags) {
+  flags = std::int16_t(flags | CallFlags<typename Element<Member>::Type>());
   return FieldDescription{type, name, int(offset), std::int16_t(Element<Member>::kCount), flags};
 }
 

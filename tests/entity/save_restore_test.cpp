@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "entity/beam.h"
 #include "entity/global_state.h"
+#include "entity/sprite.h"
 #include "tests/entity/test_entities.h"
 #include "tests/support/host_fixture.h"
 
@@ -136,6 +138,34 @@ TEST_F(SaveRestoreTest, UnexportedBehavioursAndUnsavedReferencesComeBackEmpty) {
   EXPECT_EQ(Counter(*restored).m_pfnThink, nullptr);
   EXPECT_FALSE(Counter(*restored).m_hOther);
   EXPECT_EQ(Counter(*restored).m_iUses, 3);  // the sets after the skipped record are whole
+}
+
+// Save data names behaviours as text, so damaged or doctored data can name one of another class
+// or of another call shape; calling it would treat the entity as an object it is not.
+TEST_F(SaveRestoreTest, ABehaviourThatDoesNotFitTheEntityComesBackEmpty) {
+  EntityVars& counter = Spawn("test_counter", {{"targetname", "c"}});
+  CTestCounter& before = Counter(counter);
+  before.m_pfnThink = behaviour::Saved<&CSprite::AnimateThink>();  // another class's think
+  ThinkFn delay_think = behaviour::Saved<&CBaseDelay::DelayThink>();
+  std::memcpy(&before.m_pfnTouch, &delay_think, sizeof delay_think);  // a think as a touch
+  before.m_pfnUse = nullptr;
+  before.m_pfnBlocked = behaviour::Saved<&CBeam::TriggerTouch>();  // a touch, of a beam
+  SaveAndRestore();
+  EntityVars* restored = Find("c");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Counter(*restored).m_pfnThink, nullptr);
+  EXPECT_EQ(Counter(*restored).m_pfnTouch, nullptr);
+  EXPECT_EQ(Counter(*restored).m_pfnBlocked, nullptr);
+  EXPECT_TRUE(
+      ConsoleHas("Restore: CSprite::AnimateThink is not a behaviour of test_counter; "
+                 "m_pfnThink left empty"));
+  EXPECT_TRUE(ConsoleHas("CBaseDelay::DelayThink is not a behaviour of test_counter; m_pfnTouch"));
+  EXPECT_TRUE(ConsoleHas("CBeam::TriggerTouch is not a behaviour of test_counter; m_pfnBlocked"));
+
+  // A behaviour of a base class, in a field of its own shape, fits.
+  Counter(*restored).SetThink<&CBaseDelay::DelayThink>();
+  SaveAndRestore();
+  EXPECT_EQ(Counter(*Find("c")).m_pfnThink, behaviour::Saved<&CBaseDelay::DelayThink>());
 }
 
 TEST_F(SaveRestoreTest, AHandleArraySetOnlyInItsSecondHalfIsSaved) {
