@@ -31,6 +31,10 @@ int CBaseEntity::Save(CSave& save) {
 
 int CBaseEntity::Restore(CSaveReader& reader) {
   int status = reader.ReadEntityVars("ENTVARS", m_pVars);
+  // A game is saved between frames, after the engine has freed every entity marked for removal,
+  // so a mark in save data is damage. Kept, it would have the engine free this entity behind the
+  // game's back while others still point to it.
+  m_pVars->flags &= ~kFlagKillMe;
   if (status) status = reader.ReadFields("BASE", this, SaveTable());
 
   // The model index of a save is the old level's: precache and set the model again, keeping the

@@ -168,6 +168,22 @@ TEST_F(SaveRestoreTest, ABehaviourThatDoesNotFitTheEntityComesBackEmpty) {
   EXPECT_EQ(Counter(*Find("c")).m_pfnThink, behaviour::Saved<&CBaseDelay::DelayThink>());
 }
 
+// The engine frees a marked entity at the end of a frame without telling the game, so a mark that
+// came back from save data would leave every pointer to the entity dangling.
+TEST_F(SaveRestoreTest, AnEntityMarkedForRemovalInSaveDataComesBackUnmarked) {
+  EntityVars& a = Spawn("test_counter", {{"targetname", "a"}});
+  EntityVars& b = Spawn("test_counter", {{"targetname", "b"}, {"uses", "5"}});
+  Counter(a).m_pGoalEnt = CBaseEntity::Instance(&b);
+  b.flags |= kFlagKillMe;
+  SaveAndRestore();
+  RunFor(0.3);
+  EntityVars* b2 = Find("b");
+  ASSERT_NE(b2, nullptr);
+  EXPECT_EQ(b2->flags & kFlagKillMe, 0);
+  EXPECT_EQ(Counter(*b2).m_iUses, 5);
+  EXPECT_EQ(Counter(*Find("a")).m_pGoalEnt, CBaseEntity::Instance(b2));
+}
+
 TEST_F(SaveRestoreTest, AHandleArraySetOnlyInItsSecondHalfIsSaved) {
   EntityVars& a = Spawn("test_counter", {{"targetname", "a"}});
   EntityVars& b = Spawn("test_counter", {{"targetname", "b"}});
