@@ -10,6 +10,11 @@ target_compile_options(wf_flags INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(wf_flags INTERFACE -Wno-restrict)
 endif()
+# GCC binds the standard library's inline variables as unique symbols where an unoptimised build
+# emits them, and a library with such a symbol is never unloaded; the module must be.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+  target_compile_options(wf_flags INTERFACE -fno-gnu-unique)
+endif()
 if(WRENFALL_WERROR)
   target_compile_options(wf_flags INTERFACE -Werror)
 endif()

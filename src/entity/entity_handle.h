@@ -31,9 +31,10 @@ class EntityHandle {
     EntitySlot* slot = Slot();
     return slot ? static_cast<CBaseEntity*>(slot->private_data) : nullptr;
   }
+  // The entity when it is a T, else null: save data can set a handle to an entity of any class.
   template <typename T>
   T* As() const {
-    return static_cast<T*>(Get());
+    return dynamic_cast<T*>(Get());
   }
   CBaseEntity* operator->() const { return Get(); }
   explicit operator bool() const { return Slot() != nullptr; }

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include "engine/entries.h"
+#include "entity/base_delay.h"
 #include "entity/base_entity.h"
+#include "entity/sprite.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -155,6 +157,16 @@ TEST_F(BaseEntityTest, TouchingBoxesIntersect) {
   EXPECT_EQ(Target().Intersects(&other), 1);
   inflictor_->absmin.x = 116.5f;
   EXPECT_EQ(Target().Intersects(&other), 0);
+}
+
+// A handle names a slot, and save data can name any: read as a class, it yields only an entity of
+// that class.
+TEST_F(BaseEntityTest, AHandleReadAsAClassYieldsOnlyAnEntityOfIt) {
+  EntityHandle handle(&Target());
+  EXPECT_EQ(handle.As<CBaseDelay>(), &Target());  // the counter is a delay
+  EXPECT_EQ(handle.As<CSprite>(), nullptr);
+  handle.Set(g_engine.EntityOfIndex(0));
+  EXPECT_EQ(handle.As<CBaseDelay>(), nullptr);  // the world is not
 }
 
 }  // namespace
