@@ -7,21 +7,6 @@
 
 namespace creatures_test {
 
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames, Vec3 movement,
-                             std::vector<host::ModelEvent> events) {
-  host::ModelSequence sequence;
-  sequence.label = label;
-  sequence.activity = activity;
-  sequence.loops = loops;
-  sequence.frames = frames;
-  sequence.fps = 10;
-  sequence.movement = movement;
-  sequence.box_mins = {-16, -16, 0};
-  sequence.box_maxs = {16, 16, 72};
-  sequence.events = std::move(events);
-  return sequence;
-}
-
 void CreatureFixture::BeforeMap() {
   for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
            {"sk_zombie_health1", "50"},

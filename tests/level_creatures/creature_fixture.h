@@ -10,9 +10,7 @@
 
 namespace creatures_test {
 
-// One sequence of a made-up model: fps 10, the given frames, a 32 x 32 x 72 box.
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
-                             Vec3 movement = {}, std::vector<host::ModelEvent> events = {});
+using monsters_test::Sequence;
 
 class CreatureFixture : public monsters_test::MonsterFixture {
  protected:

@@ -1,5 +1,7 @@
 #include "tests/monsters/test_creatures.h"
 
+#include <utility>
+
 #include "entity/factory.h"
 #include "monsters/schedule.h"
 #include "player/hud_messages.h"
@@ -9,20 +11,6 @@ namespace monsters_test {
 namespace {
 
 constexpr const char* kGruntModel = "models/test_grunt.mdl";
-
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
-                             Vec3 movement = {}) {
-  host::ModelSequence sequence;
-  sequence.label = label;
-  sequence.activity = activity;
-  sequence.loops = loops;
-  sequence.frames = frames;
-  sequence.fps = 10;
-  sequence.movement = movement;
-  sequence.box_mins = {-16, -16, 0};
-  sequence.box_maxs = {16, 16, 72};
-  return sequence;
-}
 
 // A standing body of the generic model: the shape, solidity and blood that both creatures share.
 void SetUpBody(CBaseMonster& monster) {
@@ -34,6 +22,21 @@ void SetUpBody(CBaseMonster& monster) {
 }
 
 }  // namespace
+
+host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames, Vec3 movement,
+                             std::vector<host::ModelEvent> events) {
+  host::ModelSequence sequence;
+  sequence.label = label;
+  sequence.activity = activity;
+  sequence.loops = loops;
+  sequence.frames = frames;
+  sequence.fps = 10;
+  sequence.movement = movement;
+  sequence.box_mins = {-16, -16, 0};
+  sequence.box_maxs = {16, 16, 72};
+  sequence.events = std::move(events);
+  return sequence;
+}
 
 host::ModelDescription GruntModel() {
   host::ModelDescription model;

@@ -2,11 +2,17 @@
 // sequence that the base behaviours ask for, a talker, and a stand-in player in client slot 1.
 #pragma once
 
+#include <vector>
+
 #include "monsters/base_monster.h"
 #include "monsters/talk_monster.h"
 #include "tests/support/host_fixture.h"
 
 namespace monsters_test {
+
+// One sequence of a made-up model: fps 10, the given frames, a 32 x 32 x 72 box.
+host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
+                             Vec3 movement = {}, std::vector<host::ModelEvent> events = {});
 
 // The generic monster's model: idle, walk (100 u/s), run (200 u/s), attacks, flinch and deaths.
 host::ModelDescription GruntModel();
