@@ -1,6 +1,5 @@
 #include "tests/level_creatures/creature_fixture.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "entity/sentences.h"
@@ -59,18 +58,6 @@ EntityVars& CreatureFixture::AddPlayer(Vec3 origin, float yaw) {
   EntityVars& player = MonsterFixture::AddPlayer(origin, yaw);
   Host().Client(Index(player)).command.view_angles = {0, yaw, 0};
   return player;
-}
-
-EntityVars& CreatureFixture::SpawnAt(const std::string& class_name, Vec3 origin, float yaw,
-                                     const wf_test::Keys& extra) {
-  char where[64];
-  std::snprintf(where, sizeof where, "%g %g %g", double(origin.x), double(origin.y),
-                double(origin.z));
-  char angles[32];
-  std::snprintf(angles, sizeof angles, "0 %g 0", double(yaw));
-  wf_test::Keys keys{{"origin", where}, {"angles", angles}};
-  keys.insert(keys.end(), extra.begin(), extra.end());
-  return Spawn(class_name, keys);
 }
 
 std::string CreatureFixture::ThinkName(EntityVars& vars) {

@@ -19,9 +19,6 @@ class CreatureFixture : public monsters_test::MonsterFixture {
   // A player who joined, standing at the point and looking along the yaw; the look is the
   // client's, so that the player's own think keeps it.
   EntityVars& AddPlayer(Vec3 origin, float yaw = 0);
-  // A creature of the class at the point, facing along the yaw, with more keys.
-  EntityVars& SpawnAt(const std::string& class_name, Vec3 origin, float yaw = 0,
-                      const wf_test::Keys& extra = {});
   CBaseEntity& EntityOf(EntityVars& vars) { return *CBaseEntity::Instance(&vars); }
   // The exported name of the entity's think, or "" without one.
   std::string ThinkName(EntityVars& vars);

@@ -1,5 +1,7 @@
 #include "tests/monsters/test_creatures.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "entity/factory.h"
@@ -123,6 +125,11 @@ EntityVars& MonsterFixture::AddPlayer(Vec3 origin, float yaw) {
 }
 
 EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Keys& extra) {
+  return SpawnAt("monster_test_grunt", origin, yaw, extra);
+}
+
+EntityVars& MonsterFixture::SpawnAt(const std::string& class_name, Vec3 origin, float yaw,
+                                    const wf_test::Keys& extra) {
   char where[64];
   std::snprintf(where, sizeof where, "%g %g %g", double(origin.x), double(origin.y),
                 double(origin.z));
@@ -130,7 +137,7 @@ EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Ke
   std::snprintf(angles, sizeof angles, "0 %g 0", double(yaw));
   wf_test::Keys keys{{"origin", where}, {"angles", angles}};
   keys.insert(keys.end(), extra.begin(), extra.end());
-  return Spawn("monster_test_grunt", keys);
+  return Spawn(class_name, keys);
 }
 
 CBaseMonster& MonsterFixture::MonsterOf(EntityVars& vars) {
