@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "host/core/host.h"
@@ -28,6 +29,33 @@ constexpr int kLineLimit = 511;
 // The movement's hulls: standing, ducked, point; the fourth is unused.
 constexpr Vec3 kHullMins[kPlayerHullCount] = {{-16, -16, -36}, {-16, -16, -18}, {}, {}};
 constexpr Vec3 kHullMaxs[kPlayerHullCount] = {{16, 16, 36}, {16, 16, 18}, {}, {}};
+
+// The fields that the movement takes from the player's entity and gives back, as pairs of the
+// movement's field and the entity's: one list for both ways, so that what goes in comes back.
+template <class Move, class Vars, class Pass>
+void ExchangeFields(Move& pm, Vars& vars, Pass pass) {
+  pass(pm.origin, vars.origin);
+  pass(pm.angles, vars.v_angle);
+  pass(pm.velocity, vars.velocity);
+  pass(pm.move_dir, vars.movedir);
+  pass(pm.base_velocity, vars.basevelocity);
+  pass(pm.view_ofs, vars.view_ofs);
+  pass(pm.duck_time, vars.duck_time);
+  pass(pm.in_duck, vars.in_duck);
+  pass(pm.step_sound_time, vars.step_sound_time);
+  pass(pm.step_left, vars.step_left);
+  pass(pm.fall_velocity, vars.fall_velocity);
+  pass(pm.punch_angle, vars.punchangle);
+  pass(pm.swim_time, vars.swim_time);
+  pass(pm.flags, vars.flags);
+  pass(pm.gravity, vars.gravity);
+  pass(pm.friction, vars.friction);
+  pass(pm.old_buttons, vars.old_buttons);
+  pass(pm.water_jump_time, vars.teleport_time);
+  pass(pm.move_type, vars.movetype);
+  pass(pm.water_level, vars.waterlevel);
+  pass(pm.water_type, vars.watertype);
+}
 
 PlayerMove& Record() { return PlayerMoveHost::Current().Record(); }
 Host& H() { return PlayerMoveHost::Current().Owner(); }
@@ -418,30 +446,14 @@ void PlayerMoveHost::FillRecord(int index) {
   AddPhysEntities(index);
   pm.player_index = index - 1;
   pm.multiplayer = host_.Options().max_clients > 1 ? 1 : 0;
-  pm.origin = vars.origin;
+  ExchangeFields(pm, vars, [](auto& moved, const auto& kept) {
+    moved = static_cast<std::remove_cvref_t<decltype(moved)>>(kept);
+  });
   pm.old_angles = vars.angles;
-  pm.angles = vars.v_angle;
-  pm.velocity = vars.velocity;
-  pm.move_dir = vars.movedir;
-  pm.base_velocity = vars.basevelocity;
-  pm.view_ofs = vars.view_ofs;
-  pm.duck_time = float(vars.duck_time);
-  pm.in_duck = vars.in_duck;
-  pm.step_sound_time = vars.step_sound_time;
-  pm.step_left = vars.step_left;
-  pm.fall_velocity = vars.fall_velocity;
-  pm.punch_angle = vars.punchangle;
-  pm.swim_time = float(vars.swim_time);
-  pm.flags = vars.flags;
   pm.use_hull = (vars.flags & kFlagDucking) ? 1 : 0;
-  pm.gravity = vars.gravity;
-  pm.friction = vars.friction;
-  pm.old_buttons = vars.old_buttons;
-  pm.water_jump_time = vars.teleport_time;
   pm.dead = vars.health <= 0 ? 1 : 0;
   pm.dead_flag = int(vars.deadflag);
   pm.spectator = (vars.flags & kFlagSpectator) ? 1 : 0;
-  pm.move_type = vars.movetype;
   pm.on_ground = -1;
   if (vars.flags & kFlagOnGround) {
     int ground = vars.groundentity ? host_.IndexOf(vars.groundentity) : 0;
@@ -449,8 +461,6 @@ void PlayerMoveHost::FillRecord(int index) {
       if (pm.phys_ents[i].info == ground) pm.on_ground = i;
     }
   }
-  pm.water_level = vars.waterlevel;
-  pm.water_type = vars.watertype;
   pm.max_speed = host_.FindCvar("sv_maxspeed") ? host_.FindCvar("sv_maxspeed")->record->value : 270;
   pm.client_max_speed = vars.max_speed;
   pm.observer_mode = 0;
@@ -466,27 +476,9 @@ void PlayerMoveHost::ReadRecord(int index) {
   PlayerMove& pm = *record_;
   EntitySlot* slot = host_.SlotAt(index);
   EntityVars& vars = slot->vars;
-  vars.origin = pm.origin;
-  vars.v_angle = pm.angles;
-  vars.velocity = pm.velocity;
-  vars.movedir = pm.move_dir;
-  vars.basevelocity = pm.base_velocity;
-  vars.view_ofs = pm.view_ofs;
-  vars.duck_time = int(pm.duck_time);
-  vars.in_duck = pm.in_duck;
-  vars.step_sound_time = pm.step_sound_time;
-  vars.step_left = pm.step_left;
-  vars.fall_velocity = pm.fall_velocity;
-  vars.punchangle = pm.punch_angle;
-  vars.swim_time = int(pm.swim_time);
-  vars.flags = pm.flags;
-  vars.gravity = pm.gravity;
-  vars.friction = pm.friction;
-  vars.old_buttons = pm.old_buttons;
-  vars.teleport_time = pm.water_jump_time;
-  vars.movetype = pm.move_type;
-  vars.waterlevel = pm.water_level;
-  vars.watertype = pm.water_type;
+  ExchangeFields(pm, vars, [](const auto& moved, auto& kept) {
+    kept = static_cast<std::remove_cvref_t<decltype(kept)>>(moved);
+  });
   vars.groundentity = nullptr;
   if (pm.on_ground >= 0 && pm.on_ground < pm.num_phys_ents) {
     vars.groundentity = host_.SlotAt(pm.phys_ents[pm.on_ground].info);

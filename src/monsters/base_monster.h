@@ -256,6 +256,9 @@ class CBaseMonster : public CBaseToggle {
 
  protected:
   bool MoveToTargetForTask(int activity, float wait_time);
+  // Starts toward the target entity with the activity: complete when already there, failed
+  // without a target or a way to it.
+  void StartMoveToTargetRange(int activity, float wait_time);
   // Sets the movement and the goal kind (and position, when given), then builds the route.
   bool MoveToGoal(int kind, int activity, float wait_time, const Vec3* location);
   // Completes the task when it is done, else fails it with the developer notice, if any.

@@ -75,6 +75,18 @@ bool CBaseMonster::MoveToTargetForTask(int activity, float wait_time) {
   return m_hTargetEnt && MoveToTarget(activity, wait_time);
 }
 
+void CBaseMonster::StartMoveToTargetRange(int activity, float wait_time) {
+  CBaseEntity* target = m_hTargetEnt.Get();
+  if (!target) {
+    TaskFail();
+  } else if ((target->m_pVars->origin - m_pVars->origin).Length() < kTargetReached) {
+    TaskComplete();
+  } else {
+    m_vecMoveGoal = target->m_pVars->origin;
+    if (!MoveToTarget(activity, wait_time)) TaskFail();
+  }
+}
+
 void CBaseMonster::StartTask(const Task* task) {
   float now = g_globals->time;
   switch (task->number) {
@@ -109,18 +121,9 @@ void CBaseMonster::StartTask(const Task* task) {
       TaskComplete();
       break;
     }
-    case TASK_MOVE_TO_TARGET_RANGE: {
-      CBaseEntity* target = m_hTargetEnt.Get();
-      if (!target) {
-        TaskFail();
-      } else if ((target->m_pVars->origin - m_pVars->origin).Length() < kTargetReached) {
-        TaskComplete();
-      } else {
-        m_vecMoveGoal = target->m_pVars->origin;
-        if (!MoveToTarget(ACT_WALK, kTargetMoveWait)) TaskFail();
-      }
+    case TASK_MOVE_TO_TARGET_RANGE:
+      StartMoveToTargetRange(ACT_WALK, kTargetMoveWait);
       break;
-    }
     case TASK_GET_PATH_TO_ENEMY: {
       CBaseEntity* enemy = m_hEnemy.Get();
       if (!enemy) {

@@ -70,7 +70,7 @@ class ConsoleUiTest : public ::testing::Test {
   void SetUp() override {
     for (const char* name :
          {"QLDIFF", "DIFF", "QLPAGER", "PAGER", "QLMERGE", "MERGE", "QLEDITOR", "EDITOR"}) {
-      SetEnv(name, nullptr);
+      SetEnvironment(name, nullptr);
     }
   }
   std::string Output(const std::function<void()>& body) {
@@ -167,7 +167,7 @@ TEST_F(ConsoleUiTest, ShowsDifferencesWithTheBuiltInDiff) {
   auto b = File(dir_.File("b.txt"), FileType::kText, "one\n2\nthree\n");
   ErrorReport report;
   EXPECT_EQ(Output([&] { ui_.DiffFiles(*a, *b, false, "", report); }), "2c2\n< two\n---\n> 2\n");
-  SetEnv("QLPAGER", (Probe() + " copy " + dir_.File("paged")).c_str());
+  SetEnvironment("QLPAGER", (Probe() + " copy " + dir_.File("paged")).c_str());
   Output([&] { ui_.DiffFiles(*a, *b, true, "u", report); });
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
   std::string paged = ReadFile(dir_.File("paged"));
@@ -179,7 +179,7 @@ void CountInterrupt(int) { ++interrupts; }
 
 TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
   std::string args = dir_.File("args");
-  SetEnv("QLDIFF", (Probe() + " args " + args + " --first-word").c_str());
+  SetEnvironment("QLDIFF", (Probe() + " args " + args + " --first-word").c_str());
   const std::string pager = Probe() + " cat";  // set once the folder has changed
 
 #ifdef _WIN32
@@ -197,7 +197,7 @@ TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
   std::signal(SIGINT, CountInterrupt);
   ErrorReport report;
   ui_.DiffFiles(*a, *dashed, false, "u 1", report);
-  SetEnv("QLPAGER", pager.c_str());
+  SetEnvironment("QLPAGER", pager.c_str());
   Output([&] { ui_.DiffFiles(*a, *dashed, true, "", report); });
   fs::current_path(here);
 
@@ -211,7 +211,7 @@ TEST_F(ConsoleUiTest, ToolsGetEachArgumentWholeAndTheHostKeepsItsHandler) {
 }
 
 TEST_F(ConsoleUiTest, AToolThatCannotStartIsReported) {
-  SetEnv("QLEDITOR", "/nonexistent/editor -w");
+  SetEnvironment("QLEDITOR", "/nonexistent/editor -w");
   auto text = File(dir_.File("t.txt"), FileType::kText, "t\n");
   ErrorReport report;
   ui_.EditFile(*text, report);

@@ -58,7 +58,7 @@ TEST_F(DepotProgramTest, ServesTheSampleDepotAtTheFreePortItPrints) {
     if (compress) args.insert(args.begin(), "--compress");
     int port = Start(args);
     ASSERT_GT(port, 0);
-    SetEnv("QLPORT", std::to_string(port).c_str());  // a port alone means 127.0.0.1
+    SetEnvironment("QLPORT", std::to_string(port).c_str());  // a port alone means 127.0.0.1
 
     ClientFacade client;
     ErrorReport report;

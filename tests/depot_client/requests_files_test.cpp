@@ -250,7 +250,7 @@ TEST_F(FileRequestTest, ShowsTheDifferencesOfAReceivedCopy) {
 }
 
 TEST_F(FileRequestTest, EditsDataThroughTheEditor) {
-  SetEnv("QLEDITOR", WF_TOOL_PROBE " edit");
+  SetEnvironment("QLEDITOR", WF_TOOL_PROBE " edit");
   EXPECT_EQ(Run({Request({{"data", "original\n"},
                           {"confirm", "dm-Edited"},
                           {"compare", ""},

@@ -15,21 +15,12 @@
 #include "depot_server/depot_session.h"
 #include "depot_server/scripted_server.h"
 #include "temp_dir.h"
+#include "tests/support/environment.h"
 #include "user_store.h"
 
 namespace depot::testing_support {
 
-inline void SetEnv(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
-}
+using wf_test::SetEnvironment;
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,22 +75,22 @@ inline constexpr const char* kOs = "UNIX";
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEnv("QLUSER", kUser);
-    SetEnv("QLCLIENT", kClient);
-    SetEnv("QLHOST", kHost);
-    SetEnv("PWD", kCwd);
+    SetEnvironment("QLUSER", kUser);
+    SetEnvironment("QLCLIENT", kClient);
+    SetEnvironment("QLHOST", kHost);
+    SetEnvironment("PWD", kCwd);
     for (const char* unset : {"QLCONFIG", "QLPASSWD", "QLEDITOR", "QLDIFF", "QLPAGER", "QLMERGE",
                               "EDITOR", "DIFF", "PAGER", "MERGE"}) {
-      SetEnv(unset, nullptr);
+      SetEnvironment(unset, nullptr);
     }
-    SetEnv("QLPORT", "127.0.0.1:1");  // never the default host, even before a server starts
+    SetEnvironment("QLPORT", "127.0.0.1:1");  // never the default host, even before a server starts
   }
   void TearDown() override { server_.Wait(); }
 
   // Starts the server with one script per connection and points QLPORT at it.
   void Serve(std::vector<depot_server::ScriptedServer::Script> scripts) {
     ASSERT_TRUE(server_.Start(std::move(scripts)));
-    SetEnv("QLPORT", server_.Address().c_str());
+    SetEnvironment("QLPORT", server_.Address().c_str());
   }
   const depot_server::ServerStream& Server(std::size_t connection = 0) {
     server_.Wait();

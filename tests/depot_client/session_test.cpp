@@ -110,7 +110,7 @@ TEST_F(SessionTest, AnswersThePasswordChallenge) {
   }
   Serve(std::move(scripts));
   for (const Case& c : cases) {
-    SetEnv("QLPASSWD", c.password);
+    SetEnvironment("QLPASSWD", c.password);
     ClientFacade client;
     ErrorReport report;
     client.Connect(report);
@@ -260,11 +260,11 @@ TEST_F(SessionTest, FourCommandsInFlightShareTheRing) {
 }
 
 TEST_F(SessionTest, IdentityTextsFollowTheirSettings) {
-  SetEnv("QLUSER", "ada lovelace");
-  SetEnv("QLCLIENT", nullptr);
-  SetEnv("QLHOST", "lab.example.org");
-  SetEnv("QLPORT", nullptr);
-  SetEnv("PWD", "C:\\Work\\Lab");  // taken as it stands, drive letter and all
+  SetEnvironment("QLUSER", "ada lovelace");
+  SetEnvironment("QLCLIENT", nullptr);
+  SetEnvironment("QLHOST", "lab.example.org");
+  SetEnvironment("QLPORT", nullptr);
+  SetEnvironment("PWD", "C:\\Work\\Lab");  // taken as it stands, drive letter and all
   ClientFacade client;
   EXPECT_EQ(client.GetUser().View(), "ada_lovelace");
   EXPECT_EQ(client.GetClient().View(), "lab");

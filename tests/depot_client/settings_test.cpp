@@ -15,10 +15,10 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"QLCONFIG", "QLPORT", "QLUSER", "QLPASSWD", "WF_TEST_SETTING"}) {
-      SetEnv(name, nullptr);
+      SetEnvironment(name, nullptr);
     }
   }
-  void TearDown() override { SetEnv("QLCONFIG", nullptr); }
+  void TearDown() override { SetEnvironment("QLCONFIG", nullptr); }
   std::string Get(Settings& settings, const char* name) {
     const char* value = settings.Get(name);
     return value ? value : "(null)";
@@ -33,13 +33,13 @@ TEST_F(SettingsTest, TheSettingsFileFoundUpwardWinsOverTheEnvironment) {
   std::ofstream(tree_.File("a/.qlconfig")) << "QLPORT=\nQLUSER=file-user\nnot a setting\n"
                                            << "WF_TEST_SETTING=x=1=2\n";
   std::ofstream(tree_.File(".qlconfig")) << "QLUSER=outer\n";
-  SetEnv("QLPORT", "envhost:1666");
-  SetEnv("QLUSER", "env-user");
+  SetEnvironment("QLPORT", "envhost:1666");
+  SetEnvironment("QLUSER", "env-user");
   Settings settings;
   EXPECT_EQ(Get(settings, "QLUSER"), "env-user");  // read before the file
   settings.LoadConfig(TextBuffer(tree_.File("a/b/c")));
   EXPECT_EQ(Get(settings, "QLUSER"), "env-user");  // no QLCONFIG, no file
-  SetEnv("QLCONFIG", ".qlconfig");
+  SetEnvironment("QLCONFIG", ".qlconfig");
   Settings configured;
   EXPECT_EQ(Get(configured, "QLUSER"), "env-user");
   configured.LoadConfig(TextBuffer(tree_.File("a/b/c")));
@@ -51,10 +51,10 @@ TEST_F(SettingsTest, TheSettingsFileFoundUpwardWinsOverTheEnvironment) {
 }
 
 TEST_F(SettingsTest, TheFirstAnswerIsKept) {
-  SetEnv("QLPORT", "first:1");
+  SetEnvironment("QLPORT", "first:1");
   Settings settings;
   EXPECT_EQ(Get(settings, "QLPORT"), "first:1");
-  SetEnv("QLPORT", "second:2");
+  SetEnvironment("QLPORT", "second:2");
   EXPECT_EQ(Get(settings, "QLPORT"), "first:1");
   EXPECT_EQ(settings.SourceOf("QLPORT"), SettingSource::kEnvironment);
   settings.SetInMemory("QLPORT", "third:3");
@@ -70,13 +70,13 @@ TEST_F(SettingsTest, StoredValuesAreFoundByLaterStoresAndCanBeRemoved) {
   EXPECT_EQ(Get(later, "QLUSER"), "stored-user");
   EXPECT_EQ(later.SourceOf("QLUSER"), SettingSource::kUserKey);
 
-  SetEnv("QLUSER", "env-user");
+  SetEnvironment("QLUSER", "env-user");
   settings.Set("QLUSER", "hidden", report);
   EXPECT_EQ(Formatted(report),
             "Warning: environment variable hides registry definition of "
             "QLUSER.\n");
   EXPECT_EQ(Get(settings, "QLUSER"), "env-user");
-  SetEnv("QLUSER", nullptr);
+  SetEnvironment("QLUSER", nullptr);
   report.Clear();
   settings.Set("QLUSER", TextRef("", 0), report);
   EXPECT_TRUE(report.IsEmpty());
@@ -106,15 +106,15 @@ TEST_F(SettingsTest, TheListingShowsEachSourceAndNeverThePassword) {
        {"QLCLIENT", "QLDEBUG", "QLDIFF", "QLEDITOR", "QLHOST", "QLJOURNAL", "QLLOG", "QLMERGE",
         "QLPAGER", "QLROOT", "QLFTPPORT", "QLFTPLOG", "QLFTPSYSLOG", "QLFTPPREFIX", "QLFTPCHANGE",
         "QLFTPTEMPLATE", "QLFTPDEBUG"}) {
-    SetEnv(name, nullptr);
+    SetEnvironment(name, nullptr);
   }
   ErrorReport report;
   Settings().Set("QLEDITOR", "ed", report);
   ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
   std::ofstream(tree_.File(".qlconfig")) << "QLPORT=cfg:1\n";
-  SetEnv("QLCONFIG", ".qlconfig");
-  SetEnv("QLUSER", "env-user");
-  SetEnv("QLPASSWD", "pw secret");
+  SetEnvironment("QLCONFIG", ".qlconfig");
+  SetEnvironment("QLUSER", "env-user");
+  SetEnvironment("QLPASSWD", "pw secret");
   Settings settings;
   settings.LoadConfig(TextBuffer(tree_.Path()));
   settings.SetInMemory("QLHOST", "only-here");  // set for this store only: not listed
@@ -129,15 +129,15 @@ TEST_F(SettingsTest, TheListingShowsEachSourceAndNeverThePassword) {
 }
 
 TEST_F(SettingsTest, TheSettingsFileIsWrittenWithThePasswordSealed) {
-  SetEnv("QLUSER", "env-user");
-  SetEnv("QLPASSWD", "pw secret");
-  SetEnv("QLHOST", nullptr);
+  SetEnvironment("QLUSER", "env-user");
+  SetEnvironment("QLPASSWD", "pw secret");
+  SetEnvironment("QLHOST", nullptr);
   const char* names[] = {"QLUSER", "QLPASSWD", "QLHOST", nullptr};
   ErrorReport report;
   Settings().SaveToConfig(TextBuffer(tree_.Path()), names, report);
   EXPECT_EQ(Formatted(report), "Can't save in config if QLCONFIG not set.\n");
 
-  SetEnv("QLCONFIG", ".qlsaved");
+  SetEnvironment("QLCONFIG", ".qlsaved");
   report.Clear();
   Settings().SaveToConfig(TextBuffer(tree_.Path()), names, report);
   ASSERT_TRUE(report.IsEmpty()) << Formatted(report);
@@ -147,15 +147,15 @@ TEST_F(SettingsTest, TheSettingsFileIsWrittenWithThePasswordSealed) {
   EXPECT_TRUE(saved.ends_with("\nQLHOST=\n")) << saved;
   EXPECT_EQ(saved.find("pw secret"), std::string::npos);
 
-  SetEnv("QLPASSWD", nullptr);
+  SetEnvironment("QLPASSWD", nullptr);
   Settings later;
   later.LoadConfig(TextBuffer(tree_.Path()));
   EXPECT_EQ(Get(later, "QLPASSWD"), "pw secret");
 }
 
 TEST_F(SettingsTest, SavingAllStoresTheCurrentValues) {
-  SetEnv("QLCLIENT", nullptr);
-  SetEnv("QLUSER", "env-user");
+  SetEnvironment("QLCLIENT", nullptr);
+  SetEnvironment("QLUSER", "env-user");
   Settings settings;
   settings.SetInMemory("QLCLIENT", "mine");
   const char* names[] = {"QLUSER", "QLCLIENT", nullptr};
@@ -163,7 +163,7 @@ TEST_F(SettingsTest, SavingAllStoresTheCurrentValues) {
   settings.SaveAll(names, report);  // the warning about QLUSER does not stop the saving
   EXPECT_EQ(Formatted(report),
             "Warning: environment variable hides registry definition of QLUSER.\n");
-  SetEnv("QLUSER", nullptr);
+  SetEnvironment("QLUSER", nullptr);
   Settings later;
   EXPECT_EQ(Get(later, "QLUSER"), "env-user");
   EXPECT_EQ(Get(later, "QLCLIENT"), "mine");

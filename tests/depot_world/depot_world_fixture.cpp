@@ -5,18 +5,6 @@
 
 namespace wf_test {
 
-void SetEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
-}
-
 void DepotWorldTest::SetUp() {
   // No settings file of the machine's user takes part.
   std::random_device seed;

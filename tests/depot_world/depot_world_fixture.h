@@ -6,11 +6,10 @@
 #include <string>
 
 #include "tests/depot_world/depot_test_server.h"
+#include "tests/support/environment.h"
 #include "tests/support/host_fixture.h"
 
 namespace wf_test {
-
-void SetEnvironment(const char* name, const char* value);
 
 class DepotWorldTest : public HostFixture {
  protected:

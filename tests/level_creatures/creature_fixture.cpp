@@ -1,26 +1,10 @@
 #include "tests/level_creatures/creature_fixture.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "entity/sentences.h"
 
 namespace creatures_test {
-
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames, Vec3 movement,
-                             std::vector<host::ModelEvent> events) {
-  host::ModelSequence sequence;
-  sequence.label = label;
-  sequence.activity = activity;
-  sequence.loops = loops;
-  sequence.frames = frames;
-  sequence.fps = 10;
-  sequence.movement = movement;
-  sequence.box_mins = {-16, -16, 0};
-  sequence.box_maxs = {16, 16, 72};
-  sequence.events = std::move(events);
-  return sequence;
-}
 
 void CreatureFixture::BeforeMap() {
   for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
@@ -74,18 +58,6 @@ EntityVars& CreatureFixture::AddPlayer(Vec3 origin, float yaw) {
   EntityVars& player = MonsterFixture::AddPlayer(origin, yaw);
   Host().Client(Index(player)).command.view_angles = {0, yaw, 0};
   return player;
-}
-
-EntityVars& CreatureFixture::SpawnAt(const std::string& class_name, Vec3 origin, float yaw,
-                                     const wf_test::Keys& extra) {
-  char where[64];
-  std::snprintf(where, sizeof where, "%g %g %g", double(origin.x), double(origin.y),
-                double(origin.z));
-  char angles[32];
-  std::snprintf(angles, sizeof angles, "0 %g 0", double(yaw));
-  wf_test::Keys keys{{"origin", where}, {"angles", angles}};
-  keys.insert(keys.end(), extra.begin(), extra.end());
-  return Spawn(class_name, keys);
 }
 
 std::string CreatureFixture::ThinkName(EntityVars& vars) {

@@ -10,9 +10,7 @@
 
 namespace creatures_test {
 
-// One sequence of a made-up model: fps 10, the given frames, a 32 x 32 x 72 box.
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
-                             Vec3 movement = {}, std::vector<host::ModelEvent> events = {});
+using monsters_test::Sequence;
 
 class CreatureFixture : public monsters_test::MonsterFixture {
  protected:
@@ -21,9 +19,6 @@ class CreatureFixture : public monsters_test::MonsterFixture {
   // A player who joined, standing at the point and looking along the yaw; the look is the
   // client's, so that the player's own think keeps it.
   EntityVars& AddPlayer(Vec3 origin, float yaw = 0);
-  // A creature of the class at the point, facing along the yaw, with more keys.
-  EntityVars& SpawnAt(const std::string& class_name, Vec3 origin, float yaw = 0,
-                      const wf_test::Keys& extra = {});
   CBaseEntity& EntityOf(EntityVars& vars) { return *CBaseEntity::Instance(&vars); }
   // The exported name of the entity's think, or "" without one.
   std::string ThinkName(EntityVars& vars);

@@ -10,6 +10,7 @@
 
 #include "entity/base_entity.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/vec_near.h"
 
 namespace effects_test {
 
@@ -59,14 +60,5 @@ class EffectsFixture : public player_test::PlayerFixture {
   // Ambient sounds of the sample, in order.
   std::vector<host::SoundRecord> AmbientSounds(const std::string& sample);
 };
-
-#define EXPECT_VEC_NEAR(a, b, tolerance)      \
-  do {                                        \
-    const Vec3 wf_a = (a);                    \
-    const Vec3 wf_b = (b);                    \
-    EXPECT_NEAR(wf_a.x, wf_b.x, (tolerance)); \
-    EXPECT_NEAR(wf_a.y, wf_b.y, (tolerance)); \
-    EXPECT_NEAR(wf_a.z, wf_b.z, (tolerance)); \
-  } while (0)
 
 }  // namespace effects_test

@@ -10,6 +10,7 @@
 
 #include "entity/base_entity.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/vec_near.h"
 
 namespace level_test {
 
@@ -50,15 +51,5 @@ class LevelFixture : public player_test::PlayerFixture {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
   }
 };
-
-// Vectors equal to within the float rounding of a move.
-#define EXPECT_VEC_NEAR(a, b, tolerance)      \
-  do {                                        \
-    const Vec3 wf_a = (a);                    \
-    const Vec3 wf_b = (b);                    \
-    EXPECT_NEAR(wf_a.x, wf_b.x, (tolerance)); \
-    EXPECT_NEAR(wf_a.y, wf_b.y, (tolerance)); \
-    EXPECT_NEAR(wf_a.z, wf_b.z, (tolerance)); \
-  } while (0)
 
 }  // namespace level_test

@@ -19,12 +19,7 @@ class TalkMonsterTest : public MonsterFixture {
     MonsterFixture::TearDown();
   }
   EntityVars& SpawnTalker(Vec3 origin, const wf_test::Keys& extra = {}) {
-    char where[64];
-    std::snprintf(where, sizeof where, "%g %g %g", double(origin.x), double(origin.y),
-                  double(origin.z));
-    wf_test::Keys keys{{"origin", where}, {"angles", "0 180 0"}};
-    keys.insert(keys.end(), extra.begin(), extra.end());
-    return Spawn("monster_test_talker", keys);
+    return SpawnAt("monster_test_talker", origin, 180, extra);
   }
   CTalkMonster& TalkerOf(EntityVars& vars) {
     return *static_cast<CTalkMonster*>(CBaseEntity::Instance(&vars));

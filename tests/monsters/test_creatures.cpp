@@ -1,5 +1,9 @@
 #include "tests/monsters/test_creatures.h"
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include "entity/factory.h"
 #include "monsters/schedule.h"
 #include "player/hud_messages.h"
@@ -9,20 +13,6 @@ namespace monsters_test {
 namespace {
 
 constexpr const char* kGruntModel = "models/test_grunt.mdl";
-
-host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
-                             Vec3 movement = {}) {
-  host::ModelSequence sequence;
-  sequence.label = label;
-  sequence.activity = activity;
-  sequence.loops = loops;
-  sequence.frames = frames;
-  sequence.fps = 10;
-  sequence.movement = movement;
-  sequence.box_mins = {-16, -16, 0};
-  sequence.box_maxs = {16, 16, 72};
-  return sequence;
-}
 
 // A standing body of the generic model: the shape, solidity and blood that both creatures share.
 void SetUpBody(CBaseMonster& monster) {
@@ -34,6 +24,21 @@ void SetUpBody(CBaseMonster& monster) {
 }
 
 }  // namespace
+
+host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames, Vec3 movement,
+                             std::vector<host::ModelEvent> events) {
+  host::ModelSequence sequence;
+  sequence.label = label;
+  sequence.activity = activity;
+  sequence.loops = loops;
+  sequence.frames = frames;
+  sequence.fps = 10;
+  sequence.movement = movement;
+  sequence.box_mins = {-16, -16, 0};
+  sequence.box_maxs = {16, 16, 72};
+  sequence.events = std::move(events);
+  return sequence;
+}
 
 host::ModelDescription GruntModel() {
   host::ModelDescription model;
@@ -120,6 +125,11 @@ EntityVars& MonsterFixture::AddPlayer(Vec3 origin, float yaw) {
 }
 
 EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Keys& extra) {
+  return SpawnAt("monster_test_grunt", origin, yaw, extra);
+}
+
+EntityVars& MonsterFixture::SpawnAt(const std::string& class_name, Vec3 origin, float yaw,
+                                    const wf_test::Keys& extra) {
   char where[64];
   std::snprintf(where, sizeof where, "%g %g %g", double(origin.x), double(origin.y),
                 double(origin.z));
@@ -127,7 +137,7 @@ EntityVars& MonsterFixture::SpawnGrunt(Vec3 origin, float yaw, const wf_test::Ke
   std::snprintf(angles, sizeof angles, "0 %g 0", double(yaw));
   wf_test::Keys keys{{"origin", where}, {"angles", angles}};
   keys.insert(keys.end(), extra.begin(), extra.end());
-  return Spawn("monster_test_grunt", keys);
+  return Spawn(class_name, keys);
 }
 
 CBaseMonster& MonsterFixture::MonsterOf(EntityVars& vars) {

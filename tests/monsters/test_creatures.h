@@ -2,11 +2,18 @@
 // sequence that the base behaviours ask for, a talker, and a stand-in player in client slot 1.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "monsters/base_monster.h"
 #include "monsters/talk_monster.h"
 #include "tests/support/host_fixture.h"
 
 namespace monsters_test {
+
+// One sequence of a made-up model: fps 10, the given frames, a 32 x 32 x 72 box.
+host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
+                             Vec3 movement = {}, std::vector<host::ModelEvent> events = {});
 
 // The generic monster's model: idle, walk (100 u/s), run (200 u/s), attacks, flinch and deaths.
 host::ModelDescription GruntModel();
@@ -42,6 +49,9 @@ class MonsterFixture : public wf_test::HostFixture {
   // A player who joined through the client entries, standing at the point, looking along the yaw.
   EntityVars& AddPlayer(Vec3 origin, float yaw = 0);
   EntityVars& SpawnGrunt(Vec3 origin, float yaw = 0, const wf_test::Keys& extra = {});
+  // A creature of the class at the point, facing along the yaw, with more keys.
+  EntityVars& SpawnAt(const std::string& class_name, Vec3 origin, float yaw = 0,
+                      const wf_test::Keys& extra = {});
   CBaseMonster& MonsterOf(EntityVars& vars);
   // Runs the frames until the monster has started thinking on its own.
   void LetThink(double seconds) { RunFor(seconds); }

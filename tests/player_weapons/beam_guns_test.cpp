@@ -16,12 +16,7 @@ using weapons_test::kGaussDamage;
 class BeamGunTest : public weapons_test::WeaponFixture {
  protected:
   CBasePlayerWeapon& Draw(const char* class_name, int uranium) {
-    CBasePlayerWeapon* weapon = Give(class_name);
-    EXPECT_NE(weapon, nullptr);
-    Settle();
-    SetStock("uranium", uranium);
-    ClearRecords();
-    return *weapon;
+    return WeaponFixture::Draw(class_name, "uranium", uranium);
   }
   int FireEvents() { return int(Events("events/gauss.sc").size()); }
 };

@@ -11,13 +11,6 @@ using weapons_test::CTarget;
 
 class FirearmTest : public weapons_test::WeaponFixture {
  protected:
-  CBasePlayerWeapon& Draw(const char* class_name) {
-    CBasePlayerWeapon* weapon = Give(class_name);
-    EXPECT_NE(weapon, nullptr);
-    Settle();
-    ClearRecords();
-    return *weapon;
-  }
   int Shots(const char* script) { return int(Events(script).size()); }
 };
 

@@ -11,17 +11,7 @@ namespace {
 
 using weapons_test::CTarget;
 
-class ProjectileTest : public weapons_test::WeaponFixture {
- protected:
-  CBasePlayerWeapon& Draw(const char* class_name, const char* ammo, int stock) {
-    CBasePlayerWeapon* weapon = Give(class_name);
-    EXPECT_NE(weapon, nullptr);
-    Settle();
-    if (ammo) SetStock(ammo, stock);
-    ClearRecords();
-    return *weapon;
-  }
-};
+class ProjectileTest : public weapons_test::WeaponFixture {};
 
 TEST_F(ProjectileTest, OneCrossbowShotSpendsOneBoltAndLaunchesThreeAlongTheWorldXAxis) {
   CBasePlayerWeapon& crossbow = Draw("weapon_crossbow", "bolts", 10);
@@ -125,16 +115,7 @@ TEST_F(ProjectileTest, TheCrossbowZoomsAtMostOnceASecond) {
   EXPECT_EQ(Player().m_iFOV, 0);
 }
 
-class MultiplayerProjectileTest : public weapons_test::MultiplayerWeaponFixture {
- protected:
-  CBasePlayerWeapon& Draw(const char* class_name) {
-    CBasePlayerWeapon* weapon = Give(class_name);
-    EXPECT_NE(weapon, nullptr);
-    Settle();
-    ClearRecords();
-    return *weapon;
-  }
-};
+class MultiplayerProjectileTest : public weapons_test::MultiplayerWeaponFixture {};
 
 TEST_F(MultiplayerProjectileTest, ABoltInAWallBurstsATenthOfASecondLater) {
   CBasePlayerWeapon& crossbow = Draw("weapon_crossbow");

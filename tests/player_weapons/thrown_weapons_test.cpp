@@ -10,6 +10,7 @@ using weapons_test::CTarget;
 
 class ThrownTest : public weapons_test::WeaponFixture {
  protected:
+  // The stock is in place while the weapon settles.
   CBasePlayerWeapon& Draw(const char* class_name, const char* ammo, int stock) {
     CBasePlayerWeapon* weapon = Give(class_name);
     EXPECT_NE(weapon, nullptr);

@@ -106,6 +106,15 @@ CBasePlayerWeapon* WeaponFixture::Give(const char* class_name) {
   return nullptr;
 }
 
+CBasePlayerWeapon& WeaponFixture::Draw(const char* class_name, const char* ammo, int stock) {
+  CBasePlayerWeapon* weapon = Give(class_name);
+  EXPECT_NE(weapon, nullptr);
+  Settle();
+  if (ammo) SetStock(ammo, stock);
+  ClearRecords();
+  return *weapon;
+}
+
 CBasePlayerWeapon* WeaponFixture::Active() {
   return player_->m_pActiveItem ? player_->m_pActiveItem->AsWeapon() : nullptr;
 }

@@ -94,6 +94,9 @@ class WeaponFixture : public wf_test::HostFixture {
   EntityVars& PlayerVars() { return *player_->m_pVars; }
   // Gives the player a weapon of the class and draws it; the weapon, or null.
   CBasePlayerWeapon* Give(const char* class_name);
+  // Gives and draws the weapon and lets it settle, then sets the stock of the ammo when one is
+  // named; the records are cleared after that.
+  CBasePlayerWeapon& Draw(const char* class_name, const char* ammo = nullptr, int stock = 0);
   CBasePlayerWeapon* Active();
   int Stock(const char* ammo);
   void SetStock(const char* ammo, int count);

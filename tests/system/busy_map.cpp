@@ -12,6 +12,7 @@
 
 #include "engine/user_command.h"
 #include "host/core/model_data.h"
+#include "tests/support/environment.h"
 #include "tests/system/entity_checks.h"
 #include "tests/system/watchdog.h"
 
@@ -217,14 +218,6 @@ struct Plan {
   int buttons = 0;
 };
 
-void SetEnvironment(const char* name, const std::string& value) {
-#if defined(_WIN32)
-  _putenv_s(name, value.c_str());
-#else
-  setenv(name, value.c_str(), 1);
-#endif
-}
-
 }  // namespace
 
 // The first line at which two states part, with the line of each, or "" when they are the same.
@@ -248,10 +241,10 @@ void BusyMapTest::SetUp() {
   m_folder = std::filesystem::temp_directory_path() / ("wf-busy-" + std::to_string(seed()));
   std::filesystem::create_directories(m_folder / "settings");
   ASSERT_TRUE(m_server.Start(WF_DEPOT_PROGRAM, WF_SAMPLE_DEPOT)) << m_server.Error();
-  SetEnvironment("XDG_CONFIG_HOME", (m_folder / "settings").string());
-  SetEnvironment("QLPORT", m_server.Address());
-  SetEnvironment("QLUSER", "walker");
-  SetEnvironment("QLCLIENT", "walk");
+  wf_test::SetEnvironment("XDG_CONFIG_HOME", (m_folder / "settings").string().c_str());
+  wf_test::SetEnvironment("QLPORT", m_server.Address().c_str());
+  wf_test::SetEnvironment("QLUSER", "walker");
+  wf_test::SetEnvironment("QLCLIENT", "walk");
 }
 void BusyMapTest::TearDown() {
   m_server.Stop();

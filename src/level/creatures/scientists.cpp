@@ -26,7 +26,6 @@ constexpr float kStartleGap = 3;   // seconds between startles
 constexpr float kLeaderNear = 128;
 constexpr float kScaredWalkBelow = 190;
 constexpr float kScaredRunFrom = 270;
-constexpr float kTargetReached = 1;
 constexpr float kScaredMoveWait = 0.5f;
 constexpr float kCoverRadius = 1200;
 
@@ -358,18 +357,9 @@ void CScientist::StartTask(const Task* task) {
       if (g_engine.RandomFloat(0, 1) < task->data) Scream();
       TaskComplete();
       break;
-    case TASK_MOVE_TO_TARGET_RANGE_SCARED: {
-      CBaseEntity* target = m_hTargetEnt.Get();
-      if (!target) {
-        TaskFail();
-      } else if ((target->m_pVars->origin - m_pVars->origin).Length() < kTargetReached) {
-        TaskComplete();
-      } else {
-        m_vecMoveGoal = target->m_pVars->origin;
-        if (!MoveToTarget(ACT_WALK_SCARED, kScaredMoveWait)) TaskFail();
-      }
+    case TASK_MOVE_TO_TARGET_RANGE_SCARED:
+      StartMoveToTargetRange(ACT_WALK_SCARED, kScaredMoveWait);
       break;
-    }
     default:
       CTalkMonster::StartTask(task);
   }
