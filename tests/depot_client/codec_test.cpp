@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "depot_client/support/apple_stream.h"
 #include "depot_client/support/gzip_stream.h"
 #include "tests/depot_client/file_fixture.h"
+#include "tests/depot_client/tool_check.h"
 
 namespace depot {
 namespace {
@@ -15,6 +17,7 @@ using testing_support::FileTest;
 using testing_support::Formatted;
 using testing_support::Slurp;
 using testing_support::Spit;
+using testing_support::ToolCheck;
 
 std::string Sample(std::size_t size) {
   std::mt19937 random(7);
@@ -40,9 +43,36 @@ TEST_F(FileTest, GzipFilesRoundTripWithTheFixedHeader) {
   }
 }
 
-// The system's gzip reads what we write and we read what it writes, names and all.
+// The system's gzip reads what we write and we read what it writes, names and all. Where gzip
+// runs around the test instead, we read what it made in host/ (each NAME.gz beside NAME) and
+// leave ours of the same contents in ours/ for it to read.
 TEST_F(FileTest, GzipAgreesWithTheGzipTool) {
-  if (std::system("gzip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip tool";
+  const ToolCheck check = testing_support::CheckWith("gzip", "gzip");
+  if (!check.Possible()) GTEST_SKIP() << "no gzip tool";
+  if (!check.here) {
+    auto gzip_file = [](const std::filesystem::path& path) {
+      auto file = FileObject::Create(FileType::kGzip);
+      file->SetPath(path.string());
+      return file;
+    };
+    int read = 0;
+    std::error_code error;
+    std::filesystem::create_directories(check.folder + "/ours", error);
+    for (const auto& entry : std::filesystem::directory_iterator(check.folder + "/host", error)) {
+      if (entry.path().extension() != ".gz") continue;
+      const std::string name = entry.path().stem().string();
+      const std::string contents = Slurp(check.folder + "/host/" + name);
+      const std::string theirs = ReadAll(*gzip_file(entry.path()));
+      EXPECT_TRUE(theirs == contents)
+          << name << ": " << theirs.size() << " bytes read for " << contents.size();
+      WriteAll(*gzip_file(check.folder + "/ours/" + name + ".gz"), contents);
+      EXPECT_TRUE(report_.IsEmpty()) << name << ": " << Formatted(report_);
+      report_.Clear();
+      ++read;
+    }
+    EXPECT_GT(read, 0) << "no files from gzip in " << check.folder << "/host";
+    return;
+  }
   const std::string contents = Sample(50000);
   auto ours = Make(FileType::kGzip, "ours.gz");
   WriteAll(*ours, contents);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "tests/depot_client/file_fixture.h"
+#include "tests/depot_client/tool_check.h"
 
 namespace depot {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using testing_support::Slurp;
 using testing_support::Spit;
 using testing_support::TempDir;
+using testing_support::ToolCheck;
 
 class DiffTest : public ::testing::Test {
  protected:
@@ -27,6 +30,32 @@ class DiffTest : public ::testing::Test {
     engine.WriteDiff(flags);
     std::fclose(out);
     return Slurp(dir_.File("out"));
+  }
+
+  // The patch tool turns A into B with our diff in the form the flags choose. Where the tool
+  // runs after the test instead, A, B and the diff go to the pair's own folder for it.
+  void ExpectPatchTurnsAIntoB(const ToolCheck& check, const std::string& pair, const std::string& a,
+                              const std::string& b, const char* flags) {
+    const std::string diff = Diff(a, b, flags);
+    const std::string form = flags[0] == '\0' ? "n" : flags;
+    if (!check.here) {
+      const std::string folder = check.folder + "/" + pair;
+      std::error_code ignored;
+      std::filesystem::create_directories(folder, ignored);
+      Spit(folder + "/a", a);
+      Spit(folder + "/b", b);
+      Spit(folder + "/diff-" + form, diff);
+      return;
+    }
+    Spit(dir_.File("patch"), diff);
+    Spit(dir_.File("work"), a);
+    const std::string command = "patch -s -f -" + form.substr(0, 1) + " -o " +
+                                dir_.File("patched") + " " + dir_.File("work") + " " +
+                                dir_.File("patch") + " > /dev/null 2>&1";
+    std::remove(dir_.File("patched").c_str());
+    const std::string shown = diff.size() < 20000 ? diff : "(a long diff)";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "form '" << flags << "'\n" << shown;
+    ASSERT_EQ(Slurp(dir_.File("patched")), b) << "form '" << flags << "'\n" << shown;
   }
 
   TempDir dir_;
@@ -154,23 +183,16 @@ std::string Edited(std::mt19937& random, const std::string& text) {
 }
 
 TEST_F(DiffTest, PatchTurnsAIntoBWithEveryForm) {
-  if (std::system("patch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no patch tool";
+  const ToolCheck check = testing_support::CheckWith("patch", "patch");
+  if (!check.Possible()) GTEST_SKIP() << "no patch tool";
   std::mt19937 random(20261229);
   int checked = 0;
   for (int pair = 0; pair < 40; ++pair) {
     const std::string a = RandomText(random, 1 + static_cast<int>(random() % 60));
     const std::string b = Edited(random, a);
     for (const char* flags : {"", "c", "u", "c1", "u5"}) {
-      const std::string diff = Diff(a, b, flags);
-      Spit(dir_.File("patch"), diff);
-      Spit(dir_.File("work"), a);
-      const std::string form = flags[0] == 'c' ? "-c" : flags[0] == 'u' ? "-u" : "-n";
-      const std::string command = std::string("patch -s -f ") + form + std::string(" -o ") +
-                                  dir_.File("patched") + " " + dir_.File("work") +
-                                  std::string(" ") + dir_.File("patch") + " > /dev/null 2>&1";
-      std::remove(dir_.File("patched").c_str());
-      ASSERT_EQ(std::system(command.c_str()), 0) << "form '" << flags << "'\n" << diff;
-      ASSERT_EQ(Slurp(dir_.File("patched")), b) << "form '" << flags << "'\n" << diff;
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectPatchTurnsAIntoB(check, "random-" + std::to_string(pair), a, b, flags));
       ++checked;
     }
   }
@@ -178,19 +200,12 @@ TEST_F(DiffTest, PatchTurnsAIntoBWithEveryForm) {
 }
 
 TEST_F(DiffTest, LargeInputsStayCorrectPastTheCostLimit) {
-  if (std::system("patch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no patch tool";
+  const ToolCheck check = testing_support::CheckWith("patch", "patch");
+  if (!check.Possible()) GTEST_SKIP() << "no patch tool";
   std::mt19937 random(5);
   const std::string a = RandomText(random, 120000);
-  std::string b = RandomText(random, 120000);  // unrelated: the search gives up early
-  const std::string diff = Diff(a, b, "u");
-  Spit(dir_.File("patch"), diff);
-  Spit(dir_.File("work"), a);
-  ASSERT_EQ(
-      std::system((std::string("patch -s -f -u -o ") + dir_.File("patched") + std::string(" ") +
-                   dir_.File("work") + std::string(" ") + dir_.File("patch") + " > /dev/null 2>&1")
-                      .c_str()),
-      0);
-  EXPECT_EQ(Slurp(dir_.File("patched")), b);
+  const std::string b = RandomText(random, 120000);  // unrelated: the search gives up early
+  ExpectPatchTurnsAIntoB(check, "large", a, b, "u");
 }
 
 }  // namespace
