@@ -1,5 +1,6 @@
 // From where a client sees and hears, the client's own state record, which entities go into its
 // packet with which values, and the baselines against which those values are sent.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -171,10 +172,27 @@ namespace {
   return 1;
 }
 
+// The engine builds a packet by walking its slots in order. The last variables that a packet
+// reads (state class, trace group, extra values and vectors) are read by little else in a frame,
+// so they are seldom cached: they are asked for one slot ahead, to arrive while this one is
+// copied. A prefetch never faults, so the address after the last slot is only computed, never
+// read through.
+void PrefetchNextSlotTail(const EntitySlot* entity) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kFirst = offsetof(EntitySlot, vars.state_class);
+  constexpr std::size_t kLast = offsetof(EntitySlot, vars.extra_vector) + 2 * sizeof(Vec3) - 1;
+  auto next = reinterpret_cast<std::uintptr_t>(entity + 1);
+  for (std::size_t at = kFirst; at < kLast; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(next + at));
+  }
+  __builtin_prefetch(reinterpret_cast<const void*>(next + kLast));
+}
+
 }  // namespace
 
 int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* host,
                 int host_flags, int player, std::uint8_t* visible) {
+  PrefetchNextSlotTail(entity);
   const EntityVars& vars = entity->vars;
   // The cheap rejections first: hidden, modelless; out of sight after them.
   if (vars.effects == kEffectNoDraw && entity != host) return 0;
