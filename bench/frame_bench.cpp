@@ -288,7 +288,8 @@ void RunBusyFrames(benchmark::State& state, int players, int entities) {
   state.counters["slots_in_use"] = map.SlotsInUse();
 }
 
-// The small map's frames are short: more of them, for as many samples of the module.
+// The small map's frames are short: more of them, for about as many samples of the module's clock
+// as the large map's frames give (a small map's frame is about a fortieth of a large one's).
 const bool kRegistered = [] {
   using namespace bench_names;
   struct Side {
@@ -297,7 +298,7 @@ const bool kRegistered = [] {
     int entities;
     int frames;
   };
-  for (const Side& side : {Side{kFrameFew, 1, kFewEntities, kTimedFrames * 10},
+  for (const Side& side : {Side{kFrameFew, 1, kFewEntities, kTimedFrames * 40},
                            Side{kFrameMany, 1, kManyEntities, kTimedFrames},
                            Side{kBusyFrame, kBusyPlayers, kManyEntities, kTimedFrames}}) {
     benchmark::RegisterBenchmark(side.name, RunBusyFrames, side.players, side.entities)

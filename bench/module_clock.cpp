@@ -70,6 +70,12 @@ void StartSampling() {
 double g_startSeconds = 0;
 int g_startModuleSamples = 0;
 int g_startAllSamples = 0;
+// Thread time and samples of every timed span since the clock was installed: what one sample is
+// worth. A span shorter than the sampling interval often holds no sample at all; weighing each
+// of its samples by its own span alone would count those spans as nothing and so understate
+// short spans.
+double g_timedSeconds = 0;
+int g_timedSamples = 0;
 
 template <typename Fn>
 struct Crossing;
@@ -263,6 +269,8 @@ void ModuleClock::Install(host::Host& host) {
   Wrap<EngineFunctionTable, &EngineFunctionTable::ClearDeltaField, kEngine>(g_engine);
   Wrap<EngineFunctionTable, &EngineFunctionTable::SetGroupMask, kEngine>(g_engine);
   Wrap<EngineFunctionTable, &EngineFunctionTable::SetCvarValueDirect, kEngine>(g_engine);
+  g_timedSeconds = 0;
+  g_timedSamples = 0;
   StartSampling();
 }
 
@@ -280,10 +288,10 @@ void ModuleClock::Reset() {
 }
 
 double ModuleClock::ModuleSeconds() {
-  int all = g_allSamples - g_startAllSamples;
-  if (all <= 0) return 0;
-  double share = double(g_moduleSamples - g_startModuleSamples) / double(all);
-  return share * (ThreadSeconds() - g_startSeconds);
+  g_timedSeconds += ThreadSeconds() - g_startSeconds;
+  g_timedSamples += g_allSamples - g_startAllSamples;
+  if (g_timedSamples <= 0) return 0;
+  return double(g_moduleSamples - g_startModuleSamples) * g_timedSeconds / double(g_timedSamples);
 }
 
 }  // namespace bench

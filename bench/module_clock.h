@@ -16,7 +16,8 @@ class ModuleClock {
   static void Uninstall();
   // Counts from zero, on the engine's side.
   static void Reset();
-  // Seconds on the module's side since Reset.
+  // Seconds on the module's side since Reset: its samples, each worth the thread time that one
+  // sample stands for over all the spans timed since Install.
   static double ModuleSeconds();
 };
 

@@ -1,6 +1,7 @@
 // The player's body animation: the activity wanted by what the player does, the upper-body
 // sequence of the weapon in hand, and the legs.
-#include <cstdio>
+#include <cstddef>
+#include <initializer_list>
 
 #include "engine/engine.h"
 #include "player/player.h"
@@ -16,8 +17,14 @@ bool Ducking(const EntityVars& v) { return (v.flags & kFlagDucking) != 0; }
 }  // namespace
 
 int CBasePlayer::SequenceWithSuffix(const char* prefix) {
+  // Joined by hand and cut at the buffer's end: every player asks for its sequence every frame,
+  // and formatting cost more than the search.
   char name[64];
-  std::snprintf(name, sizeof name, "%s%s", prefix, m_szAnimSuffix);
+  std::size_t length = 0;
+  for (const char* part : {prefix, static_cast<const char*>(m_szAnimSuffix)}) {
+    for (; *part && length + 1 < sizeof name; ++part) name[length++] = *part;
+  }
+  name[length] = 0;
   const int sequence = SequenceByName(name);
   return sequence < 0 ? 0 : sequence;
 }

@@ -1,5 +1,7 @@
 // From where a client sees and hears, the client's own state record, which entities go into its
 // packet with which values, and the baselines against which those values are sent.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -90,13 +92,15 @@ void FillClientState(EntitySlot* slot, int /*send_weapons*/, ClientData* out) {
   out->physics_info[sizeof(out->physics_info) - 1] = 0;
 }
 
-int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* host,
-                int host_flags, int player, std::uint8_t* visible) {
+namespace {
+
+// The rest of AddToPacket, for an entity that is drawn and has a model: from here on the call to
+// the engine and the copying need their registers kept, which the rejections before it do not.
+[[gnu::noinline]] int AddDrawnToPacket(EntityState* state, int number, EntitySlot* entity,
+                                       EntitySlot* host, int host_flags, int player,
+                                       std::uint8_t* visible) {
   const EntityVars& vars = entity->vars;
   bool is_host = entity == host;
-  // The cheap rejections first: hidden, modelless, out of sight.
-  if (vars.effects == kEffectNoDraw && !is_host) return 0;
-  if (!vars.modelindex) return 0;
   if (vars.flags & kFlagSpectator) {
     if (!is_host) return 0;
   } else if (!is_host && !g_engine.CheckVisibility(entity, visible)) {
@@ -166,6 +170,34 @@ int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* 
   state->ducking = (vars.flags & kFlagDucking) ? 1 : 0;
   state->health = IntegerPart(vars.health);
   return 1;
+}
+
+// The engine builds a packet by walking its slots in order. The last variables that a packet
+// reads (state class, trace group, extra values and vectors) are read by little else in a frame,
+// so they are seldom cached: they are asked for one slot ahead, to arrive while this one is
+// copied. A prefetch never faults, so the address after the last slot is only computed, never
+// read through.
+void PrefetchNextSlotTail(const EntitySlot* entity) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kFirst = offsetof(EntitySlot, vars.state_class);
+  constexpr std::size_t kLast = offsetof(EntitySlot, vars.extra_vector) + 2 * sizeof(Vec3) - 1;
+  auto next = reinterpret_cast<std::uintptr_t>(entity + 1);
+  for (std::size_t at = kFirst; at < kLast; at += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(next + at));
+  }
+  __builtin_prefetch(reinterpret_cast<const void*>(next + kLast));
+}
+
+}  // namespace
+
+int AddToPacket(EntityState* state, int number, EntitySlot* entity, EntitySlot* host,
+                int host_flags, int player, std::uint8_t* visible) {
+  PrefetchNextSlotTail(entity);
+  const EntityVars& vars = entity->vars;
+  // The cheap rejections first: hidden, modelless; out of sight after them.
+  if (vars.effects == kEffectNoDraw && entity != host) return 0;
+  if (!vars.modelindex) return 0;
+  return AddDrawnToPacket(state, number, entity, host, host_flags, player, visible);
 }
 
 void BuildEntityBaseline(int player, int number, EntityState* state, EntitySlot* entity,
