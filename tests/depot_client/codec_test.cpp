@@ -48,7 +48,7 @@ TEST_F(FileTest, GzipFilesRoundTripWithTheFixedHeader) {
 // leave ours of the same contents in ours/ for it to read.
 TEST_F(FileTest, GzipAgreesWithTheGzipTool) {
   const ToolCheck check = testing_support::CheckWith("gzip", "gzip");
-  if (!check.Possible()) GTEST_SKIP() << "no gzip tool";
+  ASSERT_TRUE(check.Possible()) << testing_support::kNoTool;
   if (!check.here) {
     auto gzip_file = [](const std::filesystem::path& path) {
       auto file = FileObject::Create(FileType::kGzip);

@@ -184,7 +184,7 @@ std::string Edited(std::mt19937& random, const std::string& text) {
 
 TEST_F(DiffTest, PatchTurnsAIntoBWithEveryForm) {
   const ToolCheck check = testing_support::CheckWith("patch", "patch");
-  if (!check.Possible()) GTEST_SKIP() << "no patch tool";
+  ASSERT_TRUE(check.Possible()) << testing_support::kNoTool;
   std::mt19937 random(20261229);
   int checked = 0;
   for (int pair = 0; pair < 40; ++pair) {
@@ -201,7 +201,7 @@ TEST_F(DiffTest, PatchTurnsAIntoBWithEveryForm) {
 
 TEST_F(DiffTest, LargeInputsStayCorrectPastTheCostLimit) {
   const ToolCheck check = testing_support::CheckWith("patch", "patch");
-  if (!check.Possible()) GTEST_SKIP() << "no patch tool";
+  ASSERT_TRUE(check.Possible()) << testing_support::kNoTool;
   std::mt19937 random(5);
   const std::string a = RandomText(random, 120000);
   const std::string b = RandomText(random, 120000);  // unrelated: the search gives up early

@@ -192,10 +192,9 @@ TEST(InterruptUnloadTest, UnloadingTheModulePutsThePreviousDispositionBack) {
   void* probe = dlopen("./wrenfall.so", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(probe, nullptr) << dlerror();
   dlclose(probe);
-  if (void* kept = dlopen("./wrenfall.so", RTLD_NOW | RTLD_NOLOAD)) {
-    dlclose(kept);
-    GTEST_SKIP() << "this build keeps modules loaded (sanitizers)";
-  }
+  void* kept = dlopen("./wrenfall.so", RTLD_NOW | RTLD_NOLOAD);
+  if (kept) dlclose(kept);
+  ASSERT_EQ(kept, nullptr) << "closing the module left it loaded, so unloading cannot be tried";
   EXPECT_EXIT(
       {
         std::signal(SIGINT, SIG_DFL);

@@ -1,7 +1,8 @@
 // Comparisons with an outside tool (patch, gzip) that the system running a test may lack. The
 // Windows suite's test machine has neither: the suite names a folder in WRENFALL_TOOL_CHECKS,
 // a test leaves there what the tool must check, and the suite runs its own tool over it after
-// the machine ends. With neither the tool nor the folder, the test skips.
+// the machine ends. With neither the tool nor the folder, the test fails: scripts/setup installs
+// both tools.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,10 @@
 #include <string>
 
 namespace depot::testing_support {
+
+inline constexpr const char* kNoTool =
+    "the tool is not installed (scripts/setup installs it) and WRENFALL_TOOL_CHECKS names no "
+    "folder for it";
 
 struct ToolCheck {
   bool here = false;   // the tool runs on this system

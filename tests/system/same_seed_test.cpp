@@ -15,8 +15,7 @@ namespace {
 // save through a file.
 constexpr double kGameLength = 240;  // seconds
 
-// Whether closing the library file unloads it, so that the next load starts the module anew. A
-// build with the sanitizers keeps closed libraries loaded.
+// Whether closing the library file unloads it, so that the next load starts the module anew.
 bool ClosingUnloads(const char* file) {
 #if defined(_WIN32)
   (void)file;
@@ -32,10 +31,9 @@ bool ClosingUnloads(const char* file) {
 }
 
 TEST_F(BusyMapTest, TheSameSeedGivesTheSameGame) {
-  if (!ClosingUnloads(WF_MODULE_FILE)) {
-    GTEST_SKIP() << "this build keeps a closed library loaded, so a second game would start from "
-                    "the module values of the first";
-  }
+  ASSERT_TRUE(ClosingUnloads(WF_MODULE_FILE))
+      << "closing the library left it loaded, so a second game would start from the module "
+         "values of the first";
   BusyOutcome first = Play(11, "first", kGameLength, WF_MODULE_FILE);
   BusyOutcome second = Play(11, "second", kGameLength, WF_MODULE_FILE);
   EXPECT_EQ(first.level_changes, 1);
