@@ -2,6 +2,8 @@
 // It reads as empty as soon as the engine has freed and reused the slot.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/records.h"
 
 class CBaseEntity;
@@ -46,3 +48,33 @@ class EntityHandle {
 };
 
 static_assert(sizeof(void*) != 4 || sizeof(EntityHandle) == 8);
+
+// A handle that yields its entity only as a T: an entity freed, a slot reused or save data that
+// names an entity of another class all read as null. It reads and converts like a T*, so members
+// that refer to another entity beyond one call hold one of these instead of a pointer. Its layout
+// is an EntityHandle's, and it is saved as one.
+template <typename T>
+class EntityHandleOf {
+ public:
+  EntityHandleOf() = default;
+  EntityHandleOf(T* entity) { Set(entity); }  // NOLINT(google-explicit-constructor): reads as a T*
+  EntityHandleOf& operator=(T* entity) {
+    Set(entity);
+    return *this;
+  }
+  void Set(T* entity) { m_handle.Set(static_cast<CBaseEntity*>(entity)); }
+  void Clear() { m_handle.Clear(); }
+
+  T* Get() const {
+    if constexpr (std::is_same_v<T, CBaseEntity>)
+      return m_handle.Get();
+    else
+      return m_handle.template As<T>();
+  }
+  T* operator->() const { return Get(); }
+  operator T*() const { return Get(); }  // NOLINT(google-explicit-constructor)
+  const EntityHandle& Handle() const { return m_handle; }
+
+ private:
+  EntityHandle m_handle;
+};

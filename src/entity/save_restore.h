@@ -163,6 +163,13 @@ struct Element<T[N]> {
 };
 
 template <typename T>
+struct IsTypedHandle : std::false_type {};
+template <typename T>
+struct IsTypedHandle<EntityHandleOf<T>> : std::true_type {
+  static_assert(sizeof(EntityHandleOf<T>) == sizeof(EntityHandle));
+};
+
+template <typename T>
 constexpr int DeducedType() {
   if constexpr (std::is_same_v<T, float>)
     return FIELD_FLOAT;
@@ -172,7 +179,7 @@ constexpr int DeducedType() {
     return FIELD_STRING;
   else if constexpr (std::is_same_v<T, Vec3>)
     return FIELD_VECTOR;
-  else if constexpr (std::is_same_v<T, EntityHandle>)
+  else if constexpr (std::is_same_v<T, EntityHandle> || IsTypedHandle<T>::value)
     return FIELD_ENTITY_HANDLE;
   else if constexpr (std::is_same_v<T, EntitySlot*>)
     return FIELD_ENTITY_SLOT;
