@@ -217,6 +217,27 @@ TEST_F(ConsoleUiTest, AToolThatCannotStartIsReported) {
   ui_.EditFile(*text, report);
   EXPECT_EQ(Formatted(report).rfind("/nonexistent/editor: " + dir_.File("t.txt") + ": ", 0), 0u)
       << Formatted(report);
+
+  // The object is the call's first argument: the diff flags, empty when there are none.
+  auto other = File(dir_.File("u.txt"), FileType::kText, "u\n");
+  SetEnvironment("QLDIFF", "/nonexistent/diff");
+  for (const char* flags : {"", "u"}) {
+    ErrorReport diff_report;
+    ui_.DiffFiles(*text, *other, false, flags, diff_report);
+    const std::string object = *flags ? "-" + std::string(flags) : "";
+    EXPECT_EQ(Formatted(diff_report).rfind("/nonexistent/diff: " + object + ": ", 0), 0u)
+        << Formatted(diff_report);
+  }
+}
+
+TEST_F(ConsoleUiTest, AToolThatStartedIsNotReportedHoweverItEnds) {
+  auto text = File(dir_.File("t.txt"), FileType::kText, "t\n");
+  for (const char* how : {" exit 3", " abort"}) {
+    SetEnvironment("QLEDITOR", (Probe() + how).c_str());
+    ErrorReport report;
+    ui_.EditFile(*text, report);
+    EXPECT_TRUE(report.IsEmpty()) << how << ": " << Formatted(report);
+  }
 }
 
 }  // namespace

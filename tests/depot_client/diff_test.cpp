@@ -132,6 +132,36 @@ TEST_F(DiffTest, MarkedUpFormComparesWordsAndKeepsTheEnd) {
             "a\n<font color=red>b\n</font><font color=blue>x\n</font>c\n");
 }
 
+// On standard output a "\r\n" of the file is written as "\n", also where a word ends at the
+// "\r" and the range with it ends there.
+TEST_F(DiffTest, TheStreamTranslatesLineEndsThatRangesSplit) {
+  EXPECT_EQ(Diff("one\r\ntwo\r\n", "one\r\nsix\r\n", "h"),
+            "one\n<font color=red>two</font><font color=blue>six</font>\n");
+  // A "\r" of its own stays.
+  EXPECT_EQ(Diff("a\rb\n", "a\rc\n", "h"),
+            "a\r<font color=red>b\n</font><font color=blue>c\n</font>");
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// The address sanitizer ends a process that asks for this much memory with its own report.
+TEST_F(DiffTest, TablesThatCannotBeHadEndTheProcessWithAMessage) {
+  // A sparse file whose size asks for more element table than a machine has.
+  const std::string huge = dir_.File("huge");
+  Spit(huge, "");
+  std::error_code error;
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 62, error);
+  if (error) std::filesystem::resize_file(huge, std::uintmax_t{1} << 43, error);
+  ASSERT_FALSE(error) << error.message();
+  Spit(dir_.File("small"), "x\n");
+  EXPECT_DEATH(
+      {
+        DiffEngine engine;
+        engine.LoadFiles(huge.c_str(), dir_.File("small").c_str(), "", report_);
+      },
+      "^out of memory!\n$");
+}
+#endif
+
 TEST_F(DiffTest, SummaryCountsChunksAndLines) {
   EXPECT_EQ(Diff(Lines({"a", "b", "c", "d", "e"}), Lines({"a", "new", "c", "e", "f", "g"}), "s"),
             "add 1 chunks 2 lines\ndeleted 1 chunks 1 lines\nchanged 1 chunks 1 / 1 lines\n");

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
+#include <regex>
 #include <thread>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include "depot_client/net/net_buffer.h"
 #include "depot_client/net/net_tcp.h"
+#include "depot_client/rpc/rpc_transport.h"
+#include "depot_client/support/debug_levels.h"
 
 namespace depot {
 namespace {
+
+using namespace std::string_literals;
 
 std::string Formatted(const ErrorReport& report) {
   TextBuffer text;
@@ -129,7 +139,7 @@ TEST(NetBufferTest, AnEarlyEndOrAFailedReadIsNeverAFullRead) {
   for (const Case& c :
        {Case{{"abc", ""}, false, 0}, Case{{"abc", "!"}, false, -1}, Case{{finished}, true, 0},
         Case{{Deflate("abc", false), "!"}, true, -1}, Case{{Deflate("abc", false), ""}, true, 0},
-        Case{{"not deflate data at all"}, true, -1}}) {
+        Case{{"not deflate data at all"}, true, 0}}) {
     auto fake = std::make_unique<FakeTransport>();
     fake->reads = c.reads;
     Buffered b(std::move(fake));
@@ -138,6 +148,91 @@ TEST(NetBufferTest, AnEarlyEndOrAFailedReadIsNeverAFullRead) {
     char out[8];
     EXPECT_EQ(b.buffer.Receive(out, 8, report), c.result);
   }
+}
+
+// A corrupt compressed body reads as a body cut short: the inflate error comes first, the
+// framing's own message after it.
+TEST(NetBufferTest, ACorruptCompressedBodyIsAPartialMessage) {
+  auto fake = std::make_unique<FakeTransport>();
+  // A header for a 10-byte body and 4 bytes of it, then a block of the reserved type.
+  fake->reads = {Deflate("\x0a\x0a\0\0\0abcd"s, false) + "\xff\xff\xff\xff"};
+  RpcTransport transport(std::move(fake));
+  ErrorReport report;
+  transport.StartDecompressingInput(report);
+  TextBuffer message;
+  EXPECT_EQ(transport.ReceiveMessage(message, report), -1);
+  EXPECT_EQ(Formatted(report), "RpcTransport: partial message read\nInflate failed!\n");
+}
+
+// Runs the body with the "net" debug level set and returns what it traced.
+std::string NetTrace(int level, const std::function<void()>& body) {
+  DebugLevels::Set(("net=" + std::to_string(level)).c_str());
+  ::testing::internal::CaptureStdout();
+  body();
+  std::string traced = ::testing::internal::GetCapturedStdout();
+  DebugLevels::SetAll(0);
+  return traced;
+}
+
+TEST(NetBufferTest, TracesAtTheNetLevels) {
+  const struct {
+    int level;
+    const char* traced;
+  } cases[] = {
+      {0, ""},
+      {4, "NetBuffer snd 4: ab<01><ff>\nNetBuffer rcv 3: xyz\n"},
+      {5,
+       "NetBuffer snd 4: ab<01><ff>\nNetBuffer flush\nNetBuffer rcv 3: xyz\n"
+       "NetBuffer send compressing\nNetBuffer recv compressing\n"},
+  };
+  for (const auto& c : cases) {
+    Buffered b;
+    b.fake->reads = {"xyz"};
+    ErrorReport report;
+    char out[3];
+    EXPECT_EQ(NetTrace(c.level,
+                       [&] {
+                         b.buffer.Send("ab\x01\xff", 4, report);
+                         b.buffer.Flush(report);
+                         b.buffer.Flush(report);  // nothing waits: no trace
+                         b.buffer.Receive(out, 3, report);
+                         b.buffer.StartCompressingOutput(report);
+                         b.buffer.StartDecompressingInput(report);
+                       }),
+              c.traced)
+        << c.level;
+  }
+}
+
+TEST(NetTcpTest, TracesConnectionsAndEveryOperation) {
+  ErrorReport report;
+  NetTcpEndPoint listener("127.0.0.1:0", report);
+  std::unique_ptr<NetTransport> client, server;
+  std::string local;  // the client's address, while it is connected
+  std::string traced = NetTrace(5, [&] {
+    listener.Listen(report);
+    NetTcpEndPoint endpoint(TextBuffer(listener.LocalAddress(kAddressWithPort)), report);
+    client = endpoint.Connect(report);
+    server = listener.Accept(report);
+    if (!client || !server) return;
+    local = std::string(client->LocalAddress(kAddressWithPort).View());
+    client->Send("abc", 3, report);
+    char got[3];
+    server->Receive(got, 3, report);
+    client->Close();
+    server->Close();
+  });
+  ASSERT_TRUE(client && server) << Formatted(report);
+  const std::string port(listener.LocalAddress(kAddressWithPort).View());
+  traced = std::regex_replace(traced, std::regex("connect on [0-9]+\n"), "connect on N\n");
+  EXPECT_EQ(traced, "NetTcpEndPoint " + port + " listening\nNetTcpEndpoint connect on N\n" +
+                        "NetTcpTransport " + local + " connected to " + port + "\n" +
+                        "NetTcpTransport " + port + " connected to " + local + "\n" +
+                        "NetTcpTransport send 3 bytes\nNetTcpTransport recv 3 bytes\n" +
+                        "NetTcpTransport " + local + " closing " + port + "\n" +
+                        "NetTcpTransport lastRead=0\n" + "NetTcpTransport " + port + " closing " +
+                        local + "\nNetTcpTransport lastRead=1\n");
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
 }
 
 TEST(NetTcpTest, AddressesThatCannotBeUsedFailWithTheirReason) {
@@ -258,6 +353,29 @@ TEST(NetStdioTest, TalksToACommandOverPipes) {
   EXPECT_EQ(std::string(back, 7), "echo me");
   transport->Close();  // the command sees the end of its input and ends
   EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+}
+
+// Closing runs on the caller's thread: a command that keeps running after its input ends is
+// not waited for beyond the TCP close's own wait, and is reaped once it has ended.
+TEST(NetStdioTest, ClosingDoesNotWaitForACommandThatKeepsRunning) {
+  ErrorReport report;
+  auto sleeper = NetEndPoint::Create("rsh:" WF_TOOL_PROBE " sleep 2", report)->Connect(report);
+  ASSERT_TRUE(sleeper) << Formatted(report);
+  const auto start = std::chrono::steady_clock::now();
+  sleeper->Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  auto next = NetEndPoint::Create("rsh:" WF_TOOL_PROBE " exit 0", report)->Connect(report);
+  ASSERT_TRUE(next) << Formatted(report);
+  next->Close();
+  EXPECT_TRUE(report.IsEmpty()) << Formatted(report);
+#ifndef _WIN32
+  // Both commands have been reaped: no child of this process is left, not even a finished one.
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+#endif
 }
 
 }  // namespace

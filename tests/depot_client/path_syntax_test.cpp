@@ -44,16 +44,24 @@ TEST(PathSyntaxTest, NtJoinsNames) {
 
 TEST(PathSyntaxTest, NtParentsAndCanonicalForms) {
   auto nt = Nt();
-  nt->Set("c:\\a\\b");
-  TextBuffer removed;
-  EXPECT_EQ(nt->ToParent(&removed), 1);
-  EXPECT_EQ(nt->Path().View(), "c:\\a");
-  EXPECT_EQ(removed.View(), "b");
-  nt->Set("c:\\");
-  EXPECT_EQ(nt->ToParent(&removed), 0);
-  nt->Set("c:\\a\\");
-  EXPECT_EQ(nt->ToParent(&removed), 1);
-  EXPECT_EQ(nt->Path().View(), "c:\\");
+  // The path is cut before its last component and the one separator in front of it.
+  const struct {
+    const char* path;
+    int result;
+    const char* parent;
+    const char* removed;
+  } parents[] = {
+      {"c:\\a\\b", 1, "c:\\a", "b"}, {"c:\\", 0, "c:\\", ""},
+      {"c:\\a\\", 1, "c:\\", "a"},   {"c:\\a\\\\b", 1, "c:\\a\\", "b"},
+      {"c:/a//b/", 1, "c:/a/", "b"}, {"\\\\server\\share", 1, "\\\\server", "share"},
+  };
+  for (const auto& c : parents) {
+    nt->Set(c.path);
+    TextBuffer removed;
+    EXPECT_EQ(nt->ToParent(&removed), c.result) << c.path;
+    EXPECT_EQ(nt->Path().View(), c.parent) << c.path;
+    EXPECT_EQ(removed.View(), c.removed) << c.path;
+  }
 
   nt->Set("C:\\Root\\Sub\\F");
   TextBuffer canon;

@@ -89,6 +89,15 @@ TEST(PlatformProcessTest, PipedCommandEchoesAndWriteToAGoneReaderFails) {
   EXPECT_STREQ(buffer, "DEPOT\n");
   EXPECT_EQ(platform::WaitChild(child), 0);
 
+  platform::ChildProcess sleeper;
+  ASSERT_TRUE(platform::StartPipedCommand("exec sleep 1", sleeper));
+  EXPECT_FALSE(platform::WaitChildFor(sleeper, 50));
+  EXPECT_TRUE(platform::WaitChildFor(sleeper, 5000));
+  EXPECT_EQ(sleeper.id, -1);
+  EXPECT_TRUE(platform::WaitChildFor(sleeper, 0));  // once reaped, there is nothing to wait for
+  platform::Close(sleeper.to_child);
+  platform::Close(sleeper.from_child);
+
   platform::ChildProcess quitter;
   ASSERT_TRUE(platform::StartPipedCommand("exit 3", quitter));
   EXPECT_EQ(platform::WaitChild(quitter), 3);
@@ -99,10 +108,15 @@ TEST(PlatformProcessTest, PipedCommandEchoesAndWriteToAGoneReaderFails) {
 }
 
 TEST(PlatformProcessTest, ProgramsAndQuotedCommandLines) {
+  int status = 0;
   const char* ok[] = {"sh", "-c", "exit 4"};
-  EXPECT_EQ(platform::RunProgram(ok), 4);
+  EXPECT_TRUE(platform::RunProgram(ok, status));
+  EXPECT_EQ(status, 4);
+  const char* killed[] = {"sh", "-c", "kill -9 $$"};
+  EXPECT_TRUE(platform::RunProgram(killed, status));  // it started; it ended by a signal
+  EXPECT_EQ(status, -1);
   const char* missing[] = {"no-such-program-anywhere"};
-  EXPECT_EQ(platform::RunProgram(missing), -1);
+  EXPECT_FALSE(platform::RunProgram(missing, status));
 
   TempDir dir;
   // Every character that could end the word or start a command stays inside it.

@@ -39,15 +39,18 @@ TEST(PlatformWindowsTest, ProgramsGetEachArgumentWhole) {
   const std::string args = dir.File("args");
   std::vector<const char*> argv = {WF_TOOL_PROBE, "args", args.c_str()};
   for (const char* odd : kOddArguments) argv.push_back(odd);
-  ASSERT_EQ(platform::RunProgram(argv), 0);
+  int code = -1;
+  ASSERT_TRUE(platform::RunProgram(argv, code));
+  ASSERT_EQ(code, 0);
   std::string expected;
   for (const char* odd : kOddArguments) expected += "[" + std::string(odd) + "]";
   EXPECT_EQ(FileContents(args), expected + "\n");
 
   const char* status[] = {WF_TOOL_PROBE, "exit", "4"};
-  EXPECT_EQ(platform::RunProgram(status), 4);
+  EXPECT_TRUE(platform::RunProgram(status, code));
+  EXPECT_EQ(code, 4);
   const char* missing[] = {"no-such-program-anywhere"};
-  EXPECT_EQ(platform::RunProgram(missing), -1);
+  EXPECT_FALSE(platform::RunProgram(missing, code));
 }
 
 TEST(PlatformWindowsTest, QuotedCommandLinesKeepEachArgumentAloneAndBeforeAPipe) {
@@ -83,6 +86,14 @@ TEST(PlatformWindowsTest, PipedCommandEchoesAndReportsItsStatus) {
   platform::Close(child.from_child);
   EXPECT_STREQ(buffer, "depot\n");
   EXPECT_EQ(platform::WaitChild(child), 0);
+
+  platform::ChildProcess sleeper;
+  ASSERT_TRUE(platform::StartPipedCommand(WF_TOOL_PROBE " sleep 1", sleeper));
+  EXPECT_FALSE(platform::WaitChildFor(sleeper, 50));
+  EXPECT_TRUE(platform::WaitChildFor(sleeper, 5000));
+  EXPECT_EQ(sleeper.id, -1);
+  platform::Close(sleeper.to_child);
+  platform::Close(sleeper.from_child);
 
   platform::ChildProcess quitter;
   ASSERT_TRUE(platform::StartPipedCommand(WF_TOOL_PROBE " exit 3", quitter));

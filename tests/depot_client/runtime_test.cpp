@@ -118,6 +118,24 @@ TEST(HandleTableTest, ErrorsStayWithTheirHandleName) {
   EXPECT_EQ(table.AnyError("file3"), 1);
 }
 
+TEST(HandleTableTest, ANameAlreadyLiveKeepsItsObject) {
+  HandleTable table;
+  ErrorReport report;
+  int destroyed = 0;
+  auto first = std::make_unique<Held>(&destroyed);
+  HandleObject* live = first.get();
+  EXPECT_TRUE(table.Set("f", std::move(first), report));
+  EXPECT_TRUE(table.Set("f", std::make_unique<Held>(&destroyed), report));
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(table.Count(), 2);
+  EXPECT_EQ(table.Get("f", report), live);  // the first entry of the name
+
+  EXPECT_TRUE(table.Set("g", std::make_unique<Held>(&destroyed), report));
+  EXPECT_FALSE(table.Set("f", std::make_unique<Held>(&destroyed), report));
+  EXPECT_EQ(destroyed, 1);  // only the one that found no entry
+  EXPECT_EQ(Formatted(report), "f: too many handles!\n");
+}
+
 TEST(HandleTableTest, DestroysWhatIsStillRegistered) {
   int destroyed = 0;
   {

@@ -4,10 +4,14 @@
 //   tool_probe edit FILE            appends "edited\n" to FILE, as an editor would save it
 //   tool_probe cat [FILE]           copies standard input to standard output, or to FILE
 //   tool_probe copy TO FROM         copies the file FROM to TO, as a pager shows a file
-//   tool_probe exit N               ends with status N
+//   tool_probe exit N [ANY...]      ends with status N
+//   tool_probe sleep N              waits N seconds without reading its input, then ends
+//   tool_probe abort [ANY...]       ends abnormally (by a signal where there are signals)
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -78,6 +82,11 @@ int main(int argc, char** argv) {
     close(from);
     return status;
   }
-  if (std::strcmp(mode, "exit") == 0 && argc == 3) return std::atoi(argv[2]);
+  if (std::strcmp(mode, "exit") == 0 && argc >= 3) return std::atoi(argv[2]);
+  if (std::strcmp(mode, "sleep") == 0 && argc == 3) {
+    std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[2])));
+    return 0;
+  }
+  if (std::strcmp(mode, "abort") == 0) std::abort();
   return 2;
 }

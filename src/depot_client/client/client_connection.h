@@ -1,7 +1,8 @@
 // The client's side of a connection to the depot server: an Rpc that knows the client's
 // identity, reads its settings, serves the server's requests and turns a command into the remote
-// call "user-" followed by the command name. Up to four commands may be in flight; each request
-// is served by the interface of the oldest command still running.
+// call "user-" followed by the command name. The ring records at most four commands: starting
+// the fourth waits for the oldest to finish, so at most three are in flight once StartCommand
+// returns. Each request is served by the interface of the oldest command still running.
 #pragma once
 
 #include <array>

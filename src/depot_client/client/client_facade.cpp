@@ -26,7 +26,7 @@ int ClientFacade::Disconnect(ErrorReport& report) { return connection_->Disconne
 
 void ClientFacade::SetMergeFactory(MergeFactory* factory) { connection_->SetMergeFactory(factory); }
 
-bool ClientFacade::IsDropped() const { return connection_->IsDropped(); }
+int ClientFacade::IsDropped() const { return connection_->IsDropped() ? 1 : 0; }
 
 void ClientFacade::SetClient(TextRef text) { connection_->SetClient(text); }
 void ClientFacade::SetCwd(TextRef text) { connection_->SetCwdText(text); }
@@ -34,7 +34,7 @@ void ClientFacade::SetHost(TextRef text) { connection_->SetHost(text); }
 void ClientFacade::SetPassword(TextRef text) { connection_->SetPassword(text); }
 void ClientFacade::SetPort(TextRef text) { connection_->SetPort(text); }
 void ClientFacade::SetUser(TextRef text) { connection_->SetUser(text); }
-void ClientFacade::SetCwdAndSettings(TextRef text) { connection_->SetCwd(text); }
+void ClientFacade::SetCwd(TextRef text, WithSettings) { connection_->SetCwd(text); }
 
 void ClientFacade::DefineClient(TextRef text, ErrorReport& report) {
   connection_->DefineSetting(setting::kClient, text, report);
@@ -66,7 +66,7 @@ void ClientFacade::SetProtocol(TextRef name, TextRef value) {
 void ClientFacade::SetProtocol(TextRef name_and_value) { connection_->SetProtocol(name_and_value); }
 TextRef ClientFacade::GetProtocol(TextRef name) { return connection_->GetProtocol(name); }
 
-TextRef ClientFacade::FindVar(TextRef name) { return connection_->GetVar(name); }
-void ClientFacade::StoreVar(TextRef name, TextRef value) { connection_->SetVar(name, value); }
+TextRef ClientFacade::GetVar(TextRef name) { return connection_->GetVar(name); }
+void ClientFacade::SetVar(TextRef name, TextRef value) { connection_->SetVar(name, value); }
 
 }  // namespace depot

@@ -27,16 +27,25 @@ class MergeFactory;
 
 class ClientFacade : public VarDict {
  public:
+  // Selects the form of SetCwd that also moves the settings file search.
+  struct WithSettings {};
+
   ClientFacade();
   // The interface used by the one-argument RunCommand; not owned.
   explicit ClientFacade(ConsoleUi* default_ui);
   ~ClientFacade() override;
 
+  // Variables read come from the last received message; variables set go into the next one.
+  using VarDict::SetVar;
+  TextRef GetVar(TextRef name) override;
+  void SetVar(TextRef name, TextRef value) override;
+
   void Connect(ErrorReport& report);
   // Starts the command ("help" when null) and waits until every running command has finished.
   void RunCommand(const char* command, ConsoleUi* ui);
   void RunCommand(const char* command) { RunCommand(command, default_ui_); }
-  // Starts a command without waiting; up to three stay in flight.
+  // Starts a command without waiting. At most three stay in flight: starting a fourth first
+  // waits for the oldest to finish.
   void StartCommand(const char* command, ConsoleUi* ui);
   // Waits for the command of that interface, or for all of them when null.
   void WaitCommand(ConsoleUi* ui);
@@ -45,8 +54,8 @@ class ClientFacade : public VarDict {
 
   void SetDefaultUi(ConsoleUi* ui) { default_ui_ = ui; }
   void SetMergeFactory(MergeFactory* factory);
-  // Receiving has failed, or sending has while nothing awaits acknowledgement.
-  bool IsDropped() const;
+  // 1 when receiving has failed, or sending has while nothing awaits acknowledgement; else 0.
+  int IsDropped() const;
 
   // The identity texts sent with each command; a text set here wins over the settings.
   void SetClient(TextRef text);
@@ -55,8 +64,8 @@ class ClientFacade : public VarDict {
   void SetPassword(TextRef text);
   void SetPort(TextRef text);
   void SetUser(TextRef text);
-  // Sets the working directory and searches for the settings file from there.
-  void SetCwdAndSettings(TextRef text);
+  // With settings: also moves the start of the settings file search there.
+  void SetCwd(TextRef text, WithSettings);
   // Stores the setting (QLCLIENT, QLHOST, QLPASSWD, QLPORT, QLUSER) and uses its value.
   void DefineClient(TextRef text, ErrorReport& report);
   void DefineHost(TextRef text, ErrorReport& report);
@@ -77,11 +86,6 @@ class ClientFacade : public VarDict {
   void SetProtocol(TextRef name_and_value);
   // A variable of the server's protocol message, or a null reference.
   TextRef GetProtocol(TextRef name);
-
- protected:
-  // Variables read come from the last received message; variables set go into the next one.
-  TextRef FindVar(TextRef name) override;
-  void StoreVar(TextRef name, TextRef value) override;
 
  private:
   std::unique_ptr<ClientConnection> connection_;

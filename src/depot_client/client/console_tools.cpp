@@ -65,15 +65,17 @@ void ConsoleUi::RunTool(const char* tool, std::initializer_list<ToolArgument> ar
     TextBuffer texts[4];
     std::vector<const char*> argv(word_starts, word_starts + count);
     int next = 0;
-    TextRef first_argument("");
     for (const ToolArgument& argument : arguments) {
       if (argument.text.IsNull() || next == 4) continue;
-      if (next == 0) first_argument = argument.text;
       AppendArgument(argument.text, argument.is_path, texts[next]);
       argv.push_back(texts[next++].Text());
     }
-    if (count == 0 || platform::RunProgram(argv) < 0) {
-      report.AddOsError(count ? word_starts[0] : tool, first_argument);
+    // A tool that started is not reported, however it ended. The object of the report is the
+    // first argument of the call, empty when there is none (a diff without flags).
+    int status = 0;
+    if (count == 0 || !platform::RunProgram(argv, status)) {
+      const TextRef first = arguments.size() > 0 ? arguments.begin()->text : TextRef();
+      report.AddOsError(count ? word_starts[0] : tool, first.IsNull() ? TextRef("") : first);
     }
   }
   platform::SetInterruptHandler(previous);

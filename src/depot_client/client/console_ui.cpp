@@ -17,13 +17,12 @@ void Write(std::FILE* stream, const char* bytes, int length) {
   if (length > 0) std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream);
 }
 
-// Puts the console mode back when an interrupt comes while echo is off.
-void RestoreEcho(void* data) {
+}  // namespace
+
+void ConsoleUi::RestoreEcho(void* data) {
   platform::RestoreConsole(*static_cast<platform::ConsoleMode*>(data));
   std::fputc('\n', stdout);
 }
-
-}  // namespace
 
 int ConsoleUi::InputData(TextBuffer& data, ErrorReport& report) {
   data.Clear();

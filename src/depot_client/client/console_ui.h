@@ -77,6 +77,10 @@ class ConsoleUi {
   const char* Tool(const char* setting, const char* fallback);
 
  private:
+  // Puts the console mode back when an interrupt comes while echo is off; the data is the
+  // remembered platform::ConsoleMode.
+  static void RestoreEcho(void* data);
+
   ClientConnection* connection_ = nullptr;
   Settings* settings_ = nullptr;
   bool binary_output_ = false;

@@ -276,8 +276,15 @@ void DiffEngine::PutElements(DiffSequence& sequence, int first, int last, const 
   for (int i = first; i < last; ++i) {
     if (!prefix && i > first) continue;
     scratch_.clear();
-    sequence.Bytes(prefix ? i : first, prefix ? i + 1 : last, scratch_);
+    const int end = prefix ? i + 1 : last;
+    sequence.Bytes(prefix ? i : first, end, scratch_);
     if (translate_) {
+      // A word can end at the "\r" of a "\r\n": then the "\n" begins the next element.
+      if (!scratch_.empty() && scratch_.back() == '\r' && end < sequence.Count()) {
+        next_.clear();
+        sequence.Bytes(end, end + 1, next_);
+        if (!next_.empty() && next_[0] == '\n') scratch_.pop_back();
+      }
       std::size_t out = 0;
       for (std::size_t j = 0; j < scratch_.size(); ++j) {
         if (scratch_[j] == '\r' && j + 1 < scratch_.size() && scratch_[j + 1] == '\n') continue;

@@ -65,6 +65,7 @@ class DiffEngine {
   bool translate_ = false;         // "\r\n" written as "\n"
   const char* line_end_ = "\r\n";  // after headers
   std::string scratch_;
+  std::string next_;  // the element after a range, when its first byte matters
 };
 
 }  // namespace depot

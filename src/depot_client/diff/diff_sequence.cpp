@@ -1,7 +1,11 @@
 #include "depot_client/diff/diff_sequence.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <limits>
 
 #include "depot_client/platform/platform.h"
 
@@ -30,6 +34,11 @@ std::uint32_t HashBytes(std::uint32_t hash, const char* from, const char* to) {
   for (; from < to; ++from) hash = hash * 3 + SignedByte(*from);
   return hash;
 }
+[[noreturn]] void OutOfMemory() {
+  std::fputs("out of memory!\n", stderr);
+  std::abort();
+}
+
 }  // namespace
 
 DiffSequence::~DiffSequence() {
@@ -38,19 +47,28 @@ DiffSequence::~DiffSequence() {
 
 void DiffSequence::Grow(long long file_size) {
   // First a guess from the file size, then from the average element seen so far, then doubling.
-  std::size_t capacity = hashes_.capacity();
-  if (capacity == 0) {
-    capacity = static_cast<std::size_t>(file_size / 32 + 200);
-  } else if (hashes_.size() == capacity && !ends_.empty() && ends_.back() > 0) {
+  const auto current = static_cast<long long>(hashes_.capacity());
+  long long capacity = 0;
+  if (current == 0) {
+    capacity = file_size / 32 + 200;
+  } else if (static_cast<long long>(hashes_.size()) == current && !ends_.empty() &&
+             ends_.back() > 0) {
     const long long average =
         std::max<long long>(1, ends_.back() / static_cast<long long>(ends_.size()));
-    const auto guess = static_cast<std::size_t>(file_size / 10 * 13 / average);
-    capacity = std::max(guess, capacity * 2);
+    capacity = std::max(file_size / 10 * 13 / average, current * 2);
   } else {
     return;
   }
-  hashes_.reserve(capacity);
-  ends_.reserve(capacity);
+  // The diff has no way on without its tables: it says so and ends the process.
+  const auto fits = static_cast<long long>(
+      std::min<std::size_t>(ends_.max_size(), std::numeric_limits<long long>::max()));
+  if (capacity > fits) OutOfMemory();
+  try {
+    hashes_.reserve(static_cast<std::size_t>(capacity));
+    ends_.reserve(static_cast<std::size_t>(capacity));
+  } catch (const std::exception&) {
+    OutOfMemory();
+  }
 }
 
 bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
@@ -103,6 +121,7 @@ bool DiffSequence::Load(const char* path, Kind kind, ErrorReport& report) {
   }
   // A last piece without its terminator; a final word whose hash is 0 is left out.
   if (offset > element_start && (kind == Kind::kLines || hash != 0)) {
+    if (hashes_.size() == hashes_.capacity()) Grow(status.size);
     hashes_.push_back(hash);
     ends_.push_back(offset);
   }

@@ -117,9 +117,8 @@ class NtSyntax final : public PathSyntax {
     std::size_t start = end;
     while (start > root && !IsNtSeparator(path[start - 1])) --start;
     if (removed) removed->Set(path.substr(start, end - start));
-    std::size_t cut = start;
-    while (cut > root && IsNtSeparator(path[cut - 1])) --cut;
-    path_.SetLength(static_cast<int>(cut));
+    // Only the one separator in front of the component goes: "c:\a\\b" leaves "c:\a\".
+    path_.SetLength(static_cast<int>(start > root ? start - 1 : start));
     return 1;
   }
 };

@@ -1,9 +1,28 @@
 #include "depot_client/net/net_buffer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace depot {
+namespace {
+
+// "<what> <count>: " and the bytes, printable ones as they are and others as "<%02x>".
+void TraceBytes(const char* what, const char* bytes, int count) {
+  if (!NetTracing(4)) return;
+  std::printf("NetBuffer %s %d: ", what, count);
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte < 0x7f) {
+      std::putchar(byte);
+    } else {
+      std::printf("<%02x>", byte);
+    }
+  }
+  std::putchar('\n');
+}
+
+}  // namespace
 
 NetBuffer::NetBuffer(std::unique_ptr<NetTransport> transport) : transport_(std::move(transport)) {}
 
@@ -34,6 +53,7 @@ int NetBuffer::Send(const char* bytes, int count, ErrorReport& report) {
     }
     return count;
   }
+  TraceBytes("snd", bytes, count);
   int left = count;
   while (left > 0) {
     if (send_count_ == kBufferSize) {
@@ -57,6 +77,7 @@ int NetBuffer::Send(const char* bytes, int count, ErrorReport& report) {
 
 void NetBuffer::Flush(ErrorReport& report) {
   if (send_count_ == 0) return;
+  if (NetTracing(5)) std::printf("NetBuffer flush\n");
   int waiting = send_count_;
   send_count_ = 0;  // nothing waits afterwards, whether or not the transport took it
   if (!deflater_) {
@@ -121,7 +142,7 @@ int NetBuffer::ReceiveInflated(char* buffer, int count, ErrorReport& report) {
     if (r == Z_STREAM_END) return z.avail_out == 0 ? count : 0;
     if (r != Z_OK && r != Z_BUF_ERROR) {
       report.AddMessage(msg::compression::kInflateFailed);
-      return -1;
+      return 0;
     }
   }
   return count;
@@ -129,11 +150,15 @@ int NetBuffer::ReceiveInflated(char* buffer, int count, ErrorReport& report) {
 
 int NetBuffer::Receive(char* buffer, int count, ErrorReport& report) {
   if (count <= 0) return 0;
-  return inflater_ ? ReceiveInflated(buffer, count, report) : ReceivePlain(buffer, count, report);
+  const int got =
+      inflater_ ? ReceiveInflated(buffer, count, report) : ReceivePlain(buffer, count, report);
+  if (got == count) TraceBytes("rcv", buffer, count);
+  return got;
 }
 
 void NetBuffer::StartCompressingOutput(ErrorReport& report) {
   if (deflater_) return;
+  if (NetTracing(5)) std::printf("NetBuffer send compressing\n");
   Flush(report);
   auto z = std::make_unique<z_stream>();
   if (deflateInit2(z.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
@@ -148,6 +173,7 @@ void NetBuffer::StartCompressingOutput(ErrorReport& report) {
 
 void NetBuffer::StartDecompressingInput(ErrorReport& report) {
   if (inflater_) return;
+  if (NetTracing(5)) std::printf("NetBuffer recv compressing\n");
   auto z = std::make_unique<z_stream>();
   if (inflateInit2(z.get(), -15) != Z_OK) {
     report.AddMessage(msg::compression::kInflateInitFailed);

@@ -23,8 +23,8 @@ class NetBuffer : public NetTransport {
   TextRef PeerAddress(int flags) override { return transport_->PeerAddress(flags); }
   // Buffers (or compresses) the bytes; full buffers go to the transport.
   int Send(const char* bytes, int count, ErrorReport& report) override;
-  // Fills exactly count bytes and returns count; 0 when the stream ends first, negative when a
-  // read or the decompression fails.
+  // Fills exactly count bytes and returns count; 0 when the stream ends first or the
+  // decompression fails (with "Inflate failed!"), negative when a read fails.
   int Receive(char* buffer, int count, ErrorReport& report) override;
   void Close() override { transport_->Close(); }
 

@@ -1,10 +1,26 @@
 #include "depot_client/net/net_stdio.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "depot_client/net/net_tcp.h"
 
 namespace depot {
+namespace {
+
+// Commands whose transport was closed before they ended. Each is reaped, without waiting, at a
+// later close or connect of a command transport once it has ended.
+std::vector<platform::ChildProcess>& Unreaped() {
+  static std::vector<platform::ChildProcess> children;
+  return children;
+}
+
+void ReapEnded() {
+  std::erase_if(Unreaped(),
+                [](platform::ChildProcess& child) { return platform::WaitChildFor(child, 0); });
+}
+
+}  // namespace
 
 NetStdioTransport::NetStdioTransport(int read_descriptor, int write_descriptor,
                                      platform::ChildProcess child)
@@ -16,12 +32,14 @@ int NetStdioTransport::Send(const char* bytes, int count, ErrorReport& report) {
     report.AddOsError("write", "socket").AddMessage(msg::net::kSendFailed);
     return sent < 0 ? 0 : sent;
   }
+  if (NetTracing(5)) std::printf("NetStdioTransport send %d bytes\n", sent);
   return sent;
 }
 
 int NetStdioTransport::Receive(char* buffer, int size, ErrorReport& report) {
   int got = read_ < 0 ? -1 : platform::Read(read_, buffer, size);
   if (got < 0) report.AddOsError("read", "socket").AddMessage(msg::net::kReceiveFailed);
+  if (NetTracing(5)) std::printf("NetStdioTransport recv %d bytes\n", got);
   return got;
 }
 
@@ -30,13 +48,16 @@ void NetStdioTransport::Close() {
   if (read_ >= 0) platform::Close(read_);
   if (write_ >= 0 && write_ != read_) platform::Close(write_);
   read_ = write_ = -1;
-  if (child_.id != -1) {
-    platform::WaitChild(child_);
-    child_ = {};
+  ReapEnded();
+  // The command sees the end of its input; one that does not end soon is left running.
+  if (child_.id != -1 && !platform::WaitChildFor(child_, kCloseWaitMs)) {
+    Unreaped().push_back(child_);
   }
+  child_ = {};
 }
 
 std::unique_ptr<NetTransport> NetStdioEndPoint::Connect(ErrorReport& report) {
+  ReapEnded();
   platform::ChildProcess child;
   if (!platform::StartPipedCommand(command_line_.Text(), child)) {
     report.AddOsError("CreateProcess", command_line_);

@@ -9,8 +9,9 @@ namespace depot {
 
 class NetStdioTransport : public NetTransport {
  public:
-  // Reads from one descriptor and writes to the other; a child, when given, is waited for
-  // once both are closed.
+  // Reads from one descriptor and writes to the other. A child, when given, is waited for once
+  // both are closed, as long as a TCP close waits at most; one still running then is reaped
+  // later.
   NetStdioTransport(int read_descriptor, int write_descriptor, platform::ChildProcess child = {});
   ~NetStdioTransport() override { Close(); }
   NetStdioTransport(const NetStdioTransport&) = delete;

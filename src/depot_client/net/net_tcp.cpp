@@ -1,5 +1,7 @@
 #include "depot_client/net/net_tcp.h"
 
+#include <cstdio>
+
 #include "depot_client/platform/platform.h"
 
 namespace depot {
@@ -7,8 +9,6 @@ namespace {
 
 constexpr int kListenBacklog = 10;
 constexpr int kMaxPort = 65535;
-// How long closing waits for the peer to end its side after the last receive.
-constexpr int kCloseWaitMs = 250;
 
 // Four decimal parts of 0 to 255 separated by "."; nothing else counts as a dotted address.
 bool ParseDotted(std::string_view text, platform::SocketAddress& address) {
@@ -56,6 +56,17 @@ void NetAddressText(const platform::SocketAddress& address, int flags, TextBuffe
   }
 }
 
+void NetTcpTransport::TraceAddresses(const char* what) {
+  if (!NetTracing(1)) return;
+  const TextBuffer local(LocalAddress(kAddressWithPort));
+  const TextBuffer peer(PeerAddress(kAddressWithPort));
+  std::printf("NetTcpTransport %s %s %s\n", local.Text(), what, peer.Text());
+}
+
+NetTcpTransport::NetTcpTransport(platform::Socket socket) : socket_(socket) {
+  TraceAddresses("connected to");
+}
+
 TextRef NetTcpTransport::LocalAddress(int flags) {
   platform::SocketAddress address;
   if (socket_ != platform::kNoSocket && platform::LocalAddress(socket_, address)) {
@@ -83,6 +94,7 @@ int NetTcpTransport::Send(const char* bytes, int count, ErrorReport& report) {
     report.AddNetError("write", "socket").AddMessage(msg::net::kSendFailed);
     return sent < 0 ? 0 : sent;
   }
+  if (NetTracing(5)) std::printf("NetTcpTransport send %d bytes\n", sent);
   return sent;
 }
 
@@ -90,11 +102,14 @@ int NetTcpTransport::Receive(char* buffer, int size, ErrorReport& report) {
   last_was_receive_ = true;
   int got = socket_ == platform::kNoSocket ? -1 : platform::Receive(socket_, buffer, size);
   if (got < 0) report.AddNetError("read", "socket").AddMessage(msg::net::kReceiveFailed);
+  if (NetTracing(5)) std::printf("NetTcpTransport recv %d bytes\n", got);
   return got;
 }
 
 void NetTcpTransport::Close() {
   if (socket_ == platform::kNoSocket) return;
+  TraceAddresses("closing");
+  if (NetTracing(5)) std::printf("NetTcpTransport lastRead=%d\n", last_was_receive_ ? 1 : 0);
   platform::ShutdownSend(socket_);
   if (last_was_receive_ && platform::WaitReadable(socket_, kCloseWaitMs)) {
     char byte;
@@ -188,6 +203,8 @@ bool NetTcpEndPoint::Bind(Purpose purpose, ErrorReport& report) {
 void NetTcpEndPoint::Listen(ErrorReport& report) {
   if (!Bind(Purpose::kListen, report)) {
     report.AddMessage(msg::net::kListenFailed).AddArgBuffer(address_);
+  } else if (NetTracing(1)) {
+    std::printf("NetTcpEndPoint %s listening\n", TextBuffer(LocalAddress(kAddressWithPort)).Text());
   }
 }
 
@@ -209,6 +226,9 @@ std::unique_ptr<NetTransport> NetTcpEndPoint::Connect(ErrorReport& report) {
   platform::Socket s = platform::kNoSocket;
   if (started_ && Parse(Purpose::kConnect, address, report)) {
     s = platform::OpenTcpSocket();
+    if (s != platform::kNoSocket && NetTracing(5)) {
+      std::printf("NetTcpEndpoint connect on %d\n", static_cast<int>(s));
+    }
     if (s == platform::kNoSocket) {
       report.AddNetError("socket", address_);
     } else if (!platform::Connect(s, address)) {

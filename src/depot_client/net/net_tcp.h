@@ -13,7 +13,7 @@ void NetAddressText(const platform::SocketAddress& address, int flags, TextBuffe
 
 class NetTcpTransport : public NetTransport {
  public:
-  explicit NetTcpTransport(platform::Socket socket) : socket_(socket) {}
+  explicit NetTcpTransport(platform::Socket socket);
   ~NetTcpTransport() override { Close(); }
   NetTcpTransport(const NetTcpTransport&) = delete;
   NetTcpTransport& operator=(const NetTcpTransport&) = delete;
@@ -27,6 +27,9 @@ class NetTcpTransport : public NetTransport {
   void Close() override;
 
  private:
+  // "NetTcpTransport <local> <what> <peer>" at "net" level 1, addresses dotted with the port.
+  void TraceAddresses(const char* what);
+
   platform::Socket socket_;
   TextBuffer local_address_;
   TextBuffer peer_address_;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "depot_client/support/debug_levels.h"
 #include "depot_client/support/error_report.h"
 #include "depot_client/support/text_buffer.h"
 
@@ -12,6 +13,15 @@ namespace depot {
 // Flags of address texts: try the host name by reverse lookup, and append ":" and the port.
 constexpr int kAddressByName = 0x1;
 constexpr int kAddressWithPort = 0x2;
+
+// How long closing a transport waits for the peer to end: a TCP peer its side of the stream
+// after the last receive, a command the process itself. It runs on the caller's thread.
+constexpr int kCloseWaitMs = 250;
+
+// Whether the network layer's traces of this "net" debug level are on: 1 connections, 4 the
+// bytes of every buffered send and receive, 5 each transport operation. They go to standard
+// output.
+inline bool NetTracing(int level) { return DebugLevels::Get(DebugLevels::kNet) >= level; }
 
 class NetTransport {
  public:

@@ -137,9 +137,13 @@ bool StartPipedCommand(const char* command_line, ChildProcess& child);
 // Waits for the child to end and returns its exit status (-1 when unknown). Its descriptors are
 // left to the caller.
 int WaitChild(ChildProcess& child);
+// Waits at most timeout_ms (0: only looks) for the child to end. True once it has ended and is
+// reaped (its id is then -1); false while it still runs.
+bool WaitChildFor(ChildProcess& child, int timeout_ms);
 // Runs a program found on the search path with the given arguments (argv[0] is the program) and
-// waits; the exit status, or -1 when it cannot be started.
-int RunProgram(std::span<const char* const> argv);
+// waits. False only when it cannot be started; else status is its exit status, or -1 when it
+// ended otherwise (by a signal).
+bool RunProgram(std::span<const char* const> argv, int& status);
 // Hands a command line to the system command interpreter and waits; the exit status or -1.
 int RunCommandLine(const char* command_line);
 // Appends the argument quoted so that the command interpreter of RunCommandLine takes it as one

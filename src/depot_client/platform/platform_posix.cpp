@@ -785,18 +785,35 @@ int WaitChild(ChildProcess& child) {
   return status;
 }
 
-int RunProgram(std::span<const char* const> argv) {
+bool WaitChildFor(ChildProcess& child, int timeout_ms) {
+  constexpr int kPollMs = 10;
+  for (int waited = 0; child.id >= 0; waited += kPollMs) {
+    const pid_t ended = waitpid(static_cast<pid_t>(child.id), nullptr, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended != 0) {  // reaped, or no longer a child of ours
+      child.id = -1;
+      break;
+    }
+    if (waited >= timeout_ms) return false;
+    poll(nullptr, 0, kPollMs);
+  }
+  return true;
+}
+
+bool RunProgram(std::span<const char* const> argv, int& status) {
+  status = -1;
   if (argv.empty() || !argv[0]) {
     errno = EINVAL;
-    return -1;
+    return false;
   }
   std::vector<std::string> words(argv.begin(), argv.end());
   std::vector<char*> pointers;
   for (auto& word : words) pointers.push_back(word.data());
   pointers.push_back(nullptr);
   pid_t pid = -1;
-  if (Spawn(true, pointers[0], pointers.data(), nullptr, pid) != 0) return -1;
-  return WaitFor(pid);
+  if (Spawn(true, pointers[0], pointers.data(), nullptr, pid) != 0) return false;
+  status = WaitFor(pid);
+  return true;
 }
 
 int RunCommandLine(const char* command_line) {

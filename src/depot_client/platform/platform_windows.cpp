@@ -438,10 +438,20 @@ int WaitChild(ChildProcess& child) {
   return status;
 }
 
-int RunProgram(std::span<const char* const> argv) {
+bool WaitChildFor(ChildProcess& child, int timeout_ms) {
+  if (child.id == -1) return true;
+  const HANDLE process = reinterpret_cast<HANDLE>(child.id);
+  if (WaitForSingleObject(process, static_cast<DWORD>(timeout_ms)) == WAIT_TIMEOUT) return false;
+  CloseHandle(process);
+  child.id = -1;
+  return true;
+}
+
+bool RunProgram(std::span<const char* const> argv, int& status) {
+  status = -1;
   if (argv.empty() || !argv[0]) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
+    return false;
   }
   std::string line;
   for (const char* argument : argv) {
@@ -453,10 +463,11 @@ int RunProgram(std::span<const char* const> argv) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    return -1;
+    return false;
   }
   CloseHandle(process.hThread);
-  return WaitForProcess(process.hProcess);
+  status = WaitForProcess(process.hProcess);
+  return true;
 }
 
 int RunCommandLine(const char* command_line) {

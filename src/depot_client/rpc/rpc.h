@@ -18,6 +18,16 @@ class Rpc : public VarDict {
   explicit Rpc(RpcService& service) : service_(&service) {}
   ~Rpc() override;
 
+  // Variables read come from the last received message; variables set go into the next one.
+  using VarDict::SetVar;
+  TextRef GetVar(TextRef name) override { return received_->GetVar(name); }
+  void SetVar(TextRef name, TextRef value) override {
+    if (!value.IsNull()) send_.SetVar(name, value);
+  }
+  bool GetVarAt(int index, TextRef& name, TextRef& value) override {
+    return received_->Vars().GetVarAt(index, name, value);
+  }
+
   void Connect(ErrorReport& report);
   // Flushes (errors into the send report), closes and destroys the transport; nothing when
   // there is none.
@@ -59,12 +69,6 @@ class Rpc : public VarDict {
   void FlowControl(int sent, int reverse, int flush_limit, int window);
 
  protected:
-  TextRef FindVar(TextRef name) override { return received_->GetVar(name); }
-  void StoreVar(TextRef name, TextRef value) override { send_.SetVar(name, value); }
-  bool VarAt(int index, TextRef& name, TextRef& value) override {
-    return received_->Vars().GetVarAt(index, name, value);
-  }
-
   RpcService& Service() { return *service_; }
 
  private:

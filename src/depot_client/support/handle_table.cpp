@@ -38,31 +38,28 @@ HandleSlot* HandleTable::Find(TextRef name) {
   return nullptr;
 }
 
+HandleSlot* HandleTable::FirstFree(bool with_error) {
+  for (int i = 0; i < count_; ++i) {
+    HandleSlot& candidate = slots_[static_cast<std::size_t>(i)];
+    if (!candidate.object && (with_error || !candidate.error)) return &candidate;
+  }
+  return nullptr;
+}
+
 bool HandleTable::Set(TextRef name, std::unique_ptr<HandleObject> object, ErrorReport& report) {
   Trace("set", name);
-  // The entry of the same name keeps its error flag, so that a failure under a handle is still
-  // there when the server asks; an entry with a pending error is reused only as a last resort.
+  // A free entry of the same name keeps its error flag, so that a failure under a handle is
+  // still there when the server asks. An object still alive keeps its entry, whatever its name.
+  // Then the first free entry, a new one, and only as a last resort a free entry whose error
+  // has not been asked for.
   HandleSlot* slot = Find(name);
-  if (slot && slot->owned) {
-    std::unique_ptr<HandleObject> replaced = std::move(slot->owned);
-    replaced.reset();
-  }
-  if (slot && slot->object) {  // handed back and still alive: it no longer speaks for the name
-    slot->object->slot_ = nullptr;
-    slot->object = nullptr;
-  }
-  for (int i = 0; !slot && i < count_; ++i) {
-    HandleSlot& candidate = slots_[static_cast<std::size_t>(i)];
-    if (!candidate.object && !candidate.error) slot = &candidate;
-  }
+  if (slot && slot->object) slot = nullptr;
+  if (!slot) slot = FirstFree(false);
   if (!slot && count_ < kMaxHandles) {
     slot = &slots_[static_cast<std::size_t>(count_++)];
     slot->error = false;
   }
-  for (int i = 0; !slot && i < count_; ++i) {
-    HandleSlot& candidate = slots_[static_cast<std::size_t>(i)];
-    if (!candidate.object) slot = &candidate;
-  }
+  if (!slot) slot = FirstFree(true);
   if (!slot) {
     report.AddMessage(msg::handles::kTooManyHandles).AddArgBuffer(name);
     return false;

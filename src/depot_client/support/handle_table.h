@@ -48,8 +48,9 @@ class HandleTable {
   HandleTable& operator=(const HandleTable&) = delete;
   ~HandleTable();
 
-  // Registers the object under the name. False, with "%1: too many handles!", when all three
-  // entries are taken; the object is then destroyed.
+  // Registers the object under the name in an entry that holds no object. False, with
+  // "%1: too many handles!", when all three entries hold one (an object already registered
+  // under the name included); the new object is then destroyed.
   bool Set(TextRef name, std::unique_ptr<HandleObject> object, ErrorReport& report);
   // The object under the name, or null: "%1: no such handle!" for an unknown name, and
   // "%1: deleted handled!" (raising the entry's error flag) once its object is gone.
@@ -63,6 +64,8 @@ class HandleTable {
 
  private:
   HandleSlot* Find(TextRef name);
+  // The first entry without an object; one with a pending error only when with_error is set.
+  HandleSlot* FirstFree(bool with_error);
 
   std::array<HandleSlot, kMaxHandles> slots_;
   int count_ = 0;

@@ -8,7 +8,7 @@ namespace depot {
 
 void VarDict::SetVar(TextRef name, int value) {
   NumberText digits(value);
-  StoreVar(name, digits);
+  SetVar(name, digits);
 }
 
 const TextBuffer& VarDict::IndexedName(TextRef name, int index) {
@@ -29,13 +29,13 @@ void VarDict::SetVarIndexed(TextRef name, int index, TextRef value) {
   if (value.IsNull()) return;
   // The composed name lives in the scratch text, which the value must not be.
   const TextBuffer composed(IndexedName(name, index));
-  StoreVar(composed, value);
+  SetVar(composed, value);
 }
 
 void VarDict::SetVarIndexed(TextRef name, int x, int y, TextRef value) {
   if (value.IsNull()) return;
   const TextBuffer composed(IndexedName(name, x, y));
-  StoreVar(composed, value);
+  SetVar(composed, value);
 }
 
 void VarDict::SetVarFromText(TextRef text) {
@@ -45,27 +45,25 @@ void VarDict::SetVarFromText(TextRef text) {
     SetVarEmpty(text);
     return;
   }
-  StoreVar(TextRef(all.data(), static_cast<int>(equals)),
-           TextRef(all.data() + equals + 1, static_cast<int>(all.size() - equals - 1)));
+  SetVar(TextRef(all.data(), static_cast<int>(equals)),
+         TextRef(all.data() + equals + 1, static_cast<int>(all.size() - equals - 1)));
 }
 
 void VarDict::ReplaceVar(TextRef name, TextRef value) {
-  if (!FindVar(name).IsNull()) EraseVar(name);
+  if (!GetVar(name).IsNull()) RemoveVar(name);
   SetVar(name, value);
 }
 
 TextRef VarDict::GetVarRequired(TextRef name, ErrorReport& report) {
-  const TextRef value = FindVar(name);
+  const TextRef value = GetVar(name);
   if (value.IsNull()) report.AddMessage(msg::dict::kRequiredParameter).AddArgBuffer(name);
   return value;
 }
 
-TextRef VarDict::GetVarIndexed(TextRef name, int index) {
-  return FindVar(IndexedName(name, index));
-}
+TextRef VarDict::GetVarIndexed(TextRef name, int index) { return GetVar(IndexedName(name, index)); }
 
 TextRef VarDict::GetVarIndexed(TextRef name, int x, int y) {
-  return FindVar(IndexedName(name, x, y));
+  return GetVar(IndexedName(name, x, y));
 }
 
 void VarDict::SetPositionalArgs(int count, const char* const* texts) {
@@ -98,7 +96,7 @@ void StrBufDict::CopyFrom(VarDict& source) {
   entries_.clear();
   TextRef name;
   TextRef value;
-  for (int i = 0; source.GetVarAt(i, name, value); ++i) StoreVar(name, value);
+  for (int i = 0; source.GetVarAt(i, name, value); ++i) SetVar(name, value);
 }
 
 }  // namespace depot

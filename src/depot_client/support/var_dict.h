@@ -12,8 +12,10 @@ namespace depot {
 
 class FileObject;
 
-// The public operations are plain functions over four virtual slots that concrete dictionaries
-// implement: FindVar, StoreVar, EraseVar and VarAt. A null value is never stored.
+// Four virtual slots that concrete dictionaries implement (GetVar, SetVar, RemoveVar and
+// GetVarAt); the other operations are plain functions over them. A null value is never stored:
+// every dictionary that stores skips one. A class that overrides SetVar brings the base's other
+// SetVar back into view.
 class VarDict {
  public:
   VarDict() = default;
@@ -22,16 +24,15 @@ class VarDict {
   virtual ~VarDict() = default;
 
   // The value, or a null reference when there is none.
-  TextRef GetVar(TextRef name) { return FindVar(name); }
-  void SetVar(TextRef name, TextRef value) {
-    if (!value.IsNull()) StoreVar(name, value);
-  }
-  void SetVar(TextRef name, int value);
-  void RemoveVar(TextRef name) { EraseVar(name); }
+  virtual TextRef GetVar(TextRef name) = 0;
+  // Nothing when the value is null.
+  virtual void SetVar(TextRef name, TextRef value) = 0;
+  virtual void RemoveVar(TextRef /*name*/) {}
   // The variable at index in insertion order; false once the index is past the end.
-  bool GetVarAt(int index, TextRef& name, TextRef& value) { return VarAt(index, name, value); }
+  virtual bool GetVarAt(int /*index*/, TextRef& /*name*/, TextRef& /*value*/) { return false; }
 
-  void SetVarEmpty(TextRef name) { StoreVar(name, TextRef("", 0)); }
+  void SetVar(TextRef name, int value);
+  void SetVarEmpty(TextRef name) { SetVar(name, TextRef("", 0)); }
   // The name followed by the decimal index, or by x, "," and y.
   void SetVarIndexed(TextRef name, int index, TextRef value);
   void SetVarIndexed(TextRef name, int x, int y, TextRef value);
@@ -52,11 +53,6 @@ class VarDict {
   void Dump(FileObject& file, ErrorReport& report);
 
  protected:
-  virtual TextRef FindVar(TextRef name) = 0;
-  virtual void StoreVar(TextRef name, TextRef value) = 0;
-  virtual void EraseVar(TextRef /*name*/) {}
-  virtual bool VarAt(int /*index*/, TextRef& /*name*/, TextRef& /*value*/) { return false; }
-
   TextBuffer scratch_;  // composes indexed names
 
  private:
@@ -70,26 +66,23 @@ class VarDict {
 template <class Text>
 class EntryDict : public VarDict {
  public:
+  using VarDict::SetVar;
+
   void Clear() { entries_.clear(); }
   int Count() const { return static_cast<int>(entries_.size()); }
 
- protected:
-  struct Entry {
-    Text name;
-    Text value;
-  };
-
-  TextRef FindVar(TextRef name) override {
+  TextRef GetVar(TextRef name) override {
     for (const Entry& entry : entries_) {
       if (entry.name.View() == name.View()) return entry.value;
     }
     return {};
   }
-  void StoreVar(TextRef name, TextRef value) override {
+  void SetVar(TextRef name, TextRef value) override {
+    if (value.IsNull()) return;
     if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + kEntryStep);
     entries_.push_back({Text(name), Text(value)});
   }
-  void EraseVar(TextRef name) override {
+  void RemoveVar(TextRef name) override {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->name.View() == name.View()) {
         entries_.erase(it);
@@ -97,12 +90,18 @@ class EntryDict : public VarDict {
       }
     }
   }
-  bool VarAt(int index, TextRef& name, TextRef& value) override {
+  bool GetVarAt(int index, TextRef& name, TextRef& value) override {
     if (index < 0 || index >= Count()) return false;
     name = entries_[static_cast<std::size_t>(index)].name;
     value = entries_[static_cast<std::size_t>(index)].value;
     return true;
   }
+
+ protected:
+  struct Entry {
+    Text name;
+    Text value;
+  };
 
   static constexpr std::size_t kEntryStep = 10;
   std::vector<Entry> entries_;
