@@ -1,11 +1,18 @@
 // The depot server's byte stream as the client receives it for one command: the input is sent
 // over loopback after the client's command, then the server's side ends. The client writes,
-// reads and removes files where the server says, relative paths inside a scratch folder that is
-// emptied after every input; it starts no process (the interface never runs a tool) and the
-// server's "exit" does not end this one. The client trusts its server with any path: run this
-// fuzzer where an absolute path can do no harm.
+// reads and removes files where the server says. The kept inputs name their files by absolute
+// paths inside the scratch folder below, which is emptied after every input; the working folder
+// is left alone, so that the fuzzer's own folders, named relative to it, stay where they are.
+// The client starts no process (the interface never runs a tool) and the server's "exit" does
+// not end this one. The client trusts its server with any path: run this fuzzer where an
+// absolute path can do no harm.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +32,9 @@ namespace {
 
 constexpr int kServerTimeoutMs = 3000;
 constexpr const char* kCommand = "sync";
+// Fixed, so that inputs can name files in it; private to this user, and held by one process at
+// a time (a second waits for the first to end).
+constexpr const char* kScratchFolder = "/tmp/wf-depot-fuzz";
 
 using depot::ErrorReport;
 using depot::TextBuffer;
@@ -67,18 +77,33 @@ class QuietUi final : public depot::ConsoleUi {
 
 void IgnoreExit(int /*status*/) {}
 
+[[noreturn]] void StopFor(const char* what) {
+  std::fprintf(stderr, "depot stream fuzz: %s: %s\n", kScratchFolder, what);
+  std::abort();
+}
+
+// Makes the scratch folder or takes the one left by an earlier run, refusing any that is not a
+// plain folder of this user's, and locks it for the life of the process.
+void ClaimScratch() {
+  if (mkdir(kScratchFolder, 0700) != 0 && errno != EEXIST) StopFor("cannot be made");
+  int folder = open(kScratchFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) StopFor("is not a folder");
+  struct stat status {};
+  if (fstat(folder, &status) != 0 || status.st_uid != geteuid()) StopFor("belongs to another user");
+  if (flock(folder, LOCK_EX) != 0) StopFor("cannot be locked");
+  // The descriptor stays open: it holds the lock until the process ends.
+}
+
 const fs::path& Scratch() {
   static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "wf-depot-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    fs::path made(pattern);
+    ClaimScratch();
+    fs::path made(kScratchFolder);
     fs::create_directories(made / "config");
     // The client's settings, its store and its temporary files all stay in the folder.
     setenv("HOME", made.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (made / "config").c_str(), 1);
     setenv("TEMP", made.c_str(), 1);
     setenv("TMP", made.c_str(), 1);
-    setenv("PWD", made.c_str(), 1);
     setenv("QLUSER", "fuzz", 1);
     setenv("QLCLIENT", "fuzz", 1);
     setenv("QLHOST", "fuzzhost", 1);
@@ -86,7 +111,6 @@ const fs::path& Scratch() {
                              "EDITOR", "DIFF", "PAGER", "MERGE"}) {
       unsetenv(name);
     }
-    fs::current_path(made);
     depot::SetRpcExitHook(IgnoreExit);
     return made;
   }();

@@ -1,6 +1,7 @@
 // Runs every file of the corpus folders (or single files) named on the command line through the
 // fuzz target's entry function, so that builds without a fuzzer check the kept inputs. A folder
-// without inputs is an error: a corpus that went missing must not pass unnoticed.
+// without inputs is an error: a corpus that went missing must not pass unnoticed. So is a target
+// that leaves the working folder changed: the fuzzer names its corpus and findings relative to it.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  // Paths are made absolute first: a target may change the working folder.
+  std::error_code no_folder;
+  const fs::path working = fs::current_path(no_folder);
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
@@ -46,6 +48,12 @@ int main(int argc, char** argv) {
     std::printf("replay: %s (%zu bytes)\n", path.filename().string().c_str(), bytes.size());
     std::fflush(stdout);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::error_code error;
+    if (fs::current_path(error) != working) {
+      std::fprintf(stderr, "replay: %s left the working folder changed\n",
+                   path.filename().string().c_str());
+      return 1;
+    }
   }
   std::printf("replay: %zu inputs ran\n", inputs.size());
   return 0;
