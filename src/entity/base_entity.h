@@ -221,8 +221,8 @@ class CBaseEntity {
   static bool TakeKey(KeyValueRecord& key, const char* name, Vec3& member);
 
   EntityVars* m_pVars = nullptr;  // set by the factory; first member after the virtual table
-  CBaseEntity* m_pGoalEnt = nullptr;
-  CBaseEntity* m_pSightLink = nullptr;
+  EntityHandleOf<CBaseEntity> m_pGoalEnt;
+  EntityHandleOf<CBaseEntity> m_pSightLink;  // the next entity seen in the last look
   Vec3 m_vecHome;
   ThinkFn m_pfnThink = nullptr;
   TouchFn m_pfnTouch = nullptr;

@@ -251,8 +251,6 @@ class CBaseMonster : public CBaseToggle {
   int m_scriptState = SCRIPT_PLAYING;
   // The owning sequence; saved as its entity, like a pointer, but empty once the sequence goes.
   EntityHandle m_pCine;
-  // Mirrors m_pGoalEnt so that a removed goal reads as none; not saved.
-  EntityHandle m_hGoalEnt;
 
  protected:
   bool MoveToTargetForTask(int activity, float wait_time);

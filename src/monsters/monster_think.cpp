@@ -38,7 +38,6 @@ int CBaseMonster::Save(CSave& save) {
 int CBaseMonster::Restore(CSaveReader& reader) {
   if (!CBaseToggle::Restore(reader)) return 0;
   int status = reader.ReadFields("CBaseMonster", this, SaveTable());
-  m_hGoalEnt.Set(m_pGoalEnt);
   // Routes and schedules are not saved: the first think chooses a schedule anew, and a
   // patrolling monster stands until something sends it on.
   ClearRoute();
@@ -51,15 +50,9 @@ int CBaseMonster::Restore(CSaveReader& reader) {
   return status;
 }
 
-CBaseEntity* CBaseMonster::GoalEntity() {
-  if (m_pGoalEnt && m_hGoalEnt.Get() != m_pGoalEnt) m_pGoalEnt = nullptr;
-  return m_pGoalEnt;
-}
+CBaseEntity* CBaseMonster::GoalEntity() { return m_pGoalEnt; }
 
-void CBaseMonster::SetGoalEntity(CBaseEntity* goal) {
-  m_pGoalEnt = goal;
-  m_hGoalEnt.Set(goal);
-}
+void CBaseMonster::SetGoalEntity(CBaseEntity* goal) { m_pGoalEnt = goal; }
 
 void CBaseMonster::MonsterInit() {
   if (!RulesAllowMonsters()) {

@@ -183,6 +183,25 @@ TEST_F(MonsterAiTest, AMonsterWithATargetWalksItsPathCorners) {
   EXPECT_EQ(monster.m_iMoveGoalKind, MOVEGOAL_NONE);
 }
 
+TEST_F(MonsterAiTest, APathCornerThatAKillTargetRemovesIsNoGoalOnceSavedAndLoaded) {
+  EntityVars& corner = Spawn("path_corner", {{"targetname", "c1"}, {"origin", "400 0 0"}});
+  EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"target", "c1"}});
+  RunFor(1.5);
+  ASSERT_EQ(MonsterOf(grunt).GoalEntity(), CBaseEntity::Instance(&corner));
+  ASSERT_GT(grunt.origin.x, 0) << "on its way";
+  Use(Spawn("trigger_relay", {{"killtarget", "c1"}}));
+  RunFrames(1);
+  ASSERT_FALSE(Exists(corner));
+  // Saved before the monster has looked at its goal again.
+  int index = Index(grunt);
+  SaveAndRestore();
+  EntityVars& restored = Host().SlotAt(index)->vars;
+  EXPECT_EQ(MonsterOf(restored).GoalEntity(), nullptr);
+  RunFor(2);
+  SaveAndRestore();
+  EXPECT_EQ(MonsterOf(Host().SlotAt(index)->vars).GoalEntity(), nullptr);
+}
+
 TEST_F(MonsterAiTest, ANamedMonsterWaitsForDamageThenGoesOn) {
   EntityVars& player = AddPlayer({-300, 300, 36});
   EntityVars& grunt = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "sleeper"}});
