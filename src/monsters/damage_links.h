@@ -7,6 +7,7 @@
 class CBaseEntity;
 
 void ResetPendingDamage();
+void SetPendingDamageType(int damage_bits);
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker);
 void AddPendingDamage(EntityVars* inflictor, CBaseEntity* victim, float amount, int damage_bits);
 void EmitBloodAt(Vec3 position, int blood_colour, float amount);

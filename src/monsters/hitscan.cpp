@@ -18,9 +18,9 @@ constexpr int kGlassDecalFirst = 25;
 constexpr float kBubbleSpacing = 64;
 constexpr float kGibbingDamage = 16;  // above this a hit is allowed to gib
 constexpr float kDefaultClubDamage = 50;
-// Every shot's damage counts as a bullet that does not gib, whatever else a hit adds; with both
-// gib bits the victim's damage entry lets always-gib win.
-constexpr int kShotDamage = DMG_BULLET | DMG_NEVERGIB;
+// The kinds that a volley's collected damage starts with, whatever its hits add; with both gib
+// bits the victim's damage entry lets always-gib win.
+constexpr int kVolleyDamage = DMG_BULLET | DMG_NEVERGIB;
 
 // Counts every shot of every shooter, so that tracers come at a steady rate.
 unsigned g_shotCounter = 0;
@@ -68,6 +68,7 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
   const Vec3 forward = g_globals->forward;
   if (!attacker) attacker = m_pVars;
   ResetPendingDamage();
+  SetPendingDamageType(kVolleyDamage);
 
   for (int shot = 1; shot <= count; ++shot) {
     float x;
@@ -94,13 +95,13 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
       CBaseEntity* hit = Instance(trace.hit_entity);
       if (damage) {
         if (hit) {
-          int bits = kShotDamage | (damage > kGibbingDamage ? DMG_ALWAYSGIB : DMG_NEVERGIB);
+          int bits = DMG_BULLET | (damage > kGibbingDamage ? DMG_ALWAYSGIB : DMG_NEVERGIB);
           hit->TakeTraceHit(attacker, float(damage), shot_direction, &trace, bits);
         }
         PlayTextureHitSound(trace, source, end, bullet_type);
         GunshotDecal(&trace, bullet_type);
       } else if (hit) {
-        int bits = kShotDamage | (bullet_type == BULLET_NONE ? DMG_CLUB : DMG_BULLET);
+        int bits = bullet_type == BULLET_NONE ? DMG_CLUB : DMG_BULLET;
         hit->TakeTraceHit(attacker, DefaultDamage(bullet_type), shot_direction, &trace, bits);
         switch (bullet_type) {
           case BULLET_NONE:

@@ -221,8 +221,7 @@ const Schedule* CBaseMonster::GetScheduleOfType(int type) {
         case 5:
           return named("FaceScript");
         default:
-          // An unknown move mode stands, as an unknown type does.
-          return named("IdleStand");
+          return nullptr;
       }
     }
     default:

@@ -467,7 +467,7 @@ constexpr float kPlayerListenerRadius = 4096;
 constexpr int SF_SENTENCE_ONCE = 0x1;
 constexpr int SF_SENTENCE_FOLLOWERS = 0x2;
 constexpr int SF_SENTENCE_INTERRUPT = 0x4;
-constexpr int SF_SENTENCE_CONCURRENT = 0x8;
+constexpr int SF_SENTENCE_SILENCE_FRIENDS = 0x8;
 
 }  // namespace
 
@@ -565,7 +565,7 @@ bool CScriptedSentence::StartSentence(CBaseMonster* speaker) {
     listener = UTIL_FindEntityByNameOrNearest(name, speaker->m_pVars->origin, radius);
   }
   speaker->PlayScriptedSentence(Text(m_iszSentence), m_flDuration, m_flVolume, m_flAttenuation,
-                                !HasSpawnFlag(SF_SENTENCE_CONCURRENT), listener);
+                                !HasSpawnFlag(SF_SENTENCE_SILENCE_FRIENDS), listener);
   g_engine.ConsoleMessage(kConsoleDeveloper, "Playing sentence %s (%.1f)\n", Text(m_iszSentence),
                           double(m_flDuration));
   UseTargets(nullptr, USE_TYPE_TOGGLE, 0);
@@ -591,6 +591,8 @@ class CFurniture : public CBaseMonster {
     MonsterInit();
   }
   int RelationshipClass() override { return CLASS_NONE; }
+  // Stays with its level.
+  int Capabilities() override { return 0; }
 };
 
 EXPORT_THINK(CCineMonster, CineThink)

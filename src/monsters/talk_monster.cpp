@@ -458,7 +458,7 @@ const Schedule* CTalkMonster::GetScheduleOfType(int type) {
         forward.z = 0;
         forward = forward.Normalize();
         bool seen_by_player = DotProduct(forward, toward) >= m_flFieldOfView;
-        if (distance < kStareRange && seen_by_player) {
+        if (distance <= kStareRange && seen_by_player) {
           return ScheduleFromName("TlkIdleWatchClientStare");
         }
         return ScheduleFromName("TlkIdleWatchClient");
@@ -622,6 +622,10 @@ void CTalkMonster::RunTask(const Task* task) {
       if (m_iTaskStatus == TASKSTATUS_COMPLETE) HeadStraight();
       break;
     }
+    case TASK_PLAY_SCRIPT:
+      // The script owns the head while it plays.
+      CBaseMonster::RunTask(task);
+      break;
     default: {
       CBaseEntity* partner = m_hTalkTarget.Get();
       if (IsTalking() && partner) {

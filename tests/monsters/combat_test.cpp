@@ -1,10 +1,35 @@
 #include "monsters/combat.h"
 
+#include "entity/factory.h"
 #include "monsters/damage_links.h"
 #include "monsters/sound_list.h"
 #include "tests/monsters/test_creatures.h"
 
 namespace monsters_test {
+
+// A grunt that keeps the damage kinds of the last hit it took and of the last damage that reached
+// it.
+class CHitRecorder : public CTestGrunt {
+ public:
+  void TakeTraceHit(EntityVars* attacker, float damage, Vec3 direction, TraceResult* trace,
+                    int damage_type) override {
+    m_iHitKinds = damage_type;
+    CTestGrunt::TakeTraceHit(attacker, damage, direction, trace, damage_type);
+  }
+  int TakeDamage(EntityVars* inflictor, EntityVars* attacker, float damage,
+                 int damage_type) override {
+    m_iDamageKinds = damage_type;
+    m_flDamage = damage;
+    return CTestGrunt::TakeDamage(inflictor, attacker, damage, damage_type);
+  }
+
+  int m_iHitKinds = 0;
+  int m_iDamageKinds = 0;
+  float m_flDamage = 0;
+};
+
+ENTITY_FACTORY(monster_test_hit_recorder, CHitRecorder)
+
 namespace {
 
 class CombatTest : public MonsterFixture {
@@ -14,6 +39,7 @@ class CombatTest : public MonsterFixture {
     SetCvar("skill", "1");
     SetCvar("sk_monster_head1", "3");
     SetCvar("sk_monster_leg1", "0.5");
+    SetCvar("sk_plr_9mm_bullet1", "8");
   }
   void SetUp() override {
     MonsterFixture::SetUp();
@@ -121,6 +147,38 @@ TEST_F(CombatTest, HitscanShotsAboveSixteenDamageMayGib) {
     shooter->FireHitscanShots(1, {-100, y, 40}, {1, 0, 0}, {}, 1024, BULLET_PLAYER_9MM, 0, damage,
                               player_);
     EXPECT_EQ(grunt.effects == kEffectNoDraw, damage == 17) << damage;
+  }
+}
+
+// A volley's collected damage is a bullet that does not gib, plus what its hits add; each hit
+// carries only its own kinds: a club for type 0 without a damage value.
+TEST_F(CombatTest, EachHitscanHitCarriesItsOwnDamageKinds) {
+  struct Case {
+    int bullet_type;
+    int damage;
+    int hit_kinds;
+    int damage_kinds;
+    float amount;
+  };
+  const Case cases[] = {
+      {BULLET_NONE, 0, DMG_CLUB, DMG_CLUB | DMG_BULLET | DMG_NEVERGIB, 50},
+      {BULLET_PLAYER_9MM, 0, DMG_BULLET, DMG_BULLET | DMG_NEVERGIB, 8},
+      {BULLET_NONE, 16, DMG_BULLET | DMG_NEVERGIB, DMG_BULLET | DMG_NEVERGIB, 16},
+      {BULLET_PLAYER_9MM, 17, DMG_BULLET | DMG_ALWAYSGIB, DMG_BULLET | DMG_NEVERGIB | DMG_ALWAYSGIB,
+       17},
+  };
+  float y = 0;
+  for (const Case& c : cases) {
+    y += 200;
+    EntityVars& target = SpawnAt("monster_test_hit_recorder", {0, y, 1}, 0, {{"health", "1000"}});
+    auto& recorder = static_cast<CHitRecorder&>(MonsterOf(target));
+    UTIL_ComputeBasisVectors({0, 0, 0});
+    CBaseEntity::Instance(player_)->FireHitscanShots(1, {-100, y, 40}, {1, 0, 0}, {}, 1024,
+                                                     c.bullet_type, 0, c.damage, player_);
+    SCOPED_TRACE("type " + std::to_string(c.bullet_type) + ", damage " + std::to_string(c.damage));
+    EXPECT_EQ(recorder.m_iHitKinds, c.hit_kinds);
+    EXPECT_EQ(recorder.m_iDamageKinds, c.damage_kinds);
+    EXPECT_FLOAT_EQ(recorder.m_flDamage, c.amount);
   }
 }
 

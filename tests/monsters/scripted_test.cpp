@@ -91,7 +91,8 @@ TEST_F(ScriptedTest, ASequenceRemovedWhileItHoldsItsMonsterLetsItGo) {
   EXPECT_EQ(monster.GoalEntity(), nullptr);
 }
 
-TEST_F(ScriptedTest, AnUnknownMoveModeStandsInsteadOfRunningNoSchedule) {
+// A move mode with no schedule of its own gives none; the driver then stands.
+TEST_F(ScriptedTest, AnUnknownMoveModeGivesNoScriptSchedule) {
   EntityVars& actor = SpawnGrunt({0, 0, 0}, 0, {{"targetname", "actor"}});
   Spawn("aiscripted_sequence",
         {{"m_iszEntity", "actor"}, {"m_iszPlay", "wave"}, {"m_fMoveTo", "3"}});
@@ -99,9 +100,14 @@ TEST_F(ScriptedTest, AnUnknownMoveModeStandsInsteadOfRunningNoSchedule) {
   EXPECT_TRUE(ConsoleHas("aiscript:  invalid Move To Position value!"));
   CBaseMonster& monster = MonsterOf(actor);
   ASSERT_NE(monster.Cine(), nullptr);
-  ASSERT_NE(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr);
-  EXPECT_STREQ(monster.GetScheduleOfType(SCHED_AISCRIPT)->name, "IdleStand");
   EXPECT_STREQ(ScheduleName(actor), "IdleStand");
+  for (int move_mode : {3, 6}) {
+    monster.Cine()->m_fMoveTo = move_mode;
+    EXPECT_EQ(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr) << "move mode " << move_mode;
+  }
+  monster.Cine()->m_fMoveTo = 5;
+  ASSERT_NE(monster.GetScheduleOfType(SCHED_AISCRIPT), nullptr);
+  EXPECT_STREQ(monster.GetScheduleOfType(SCHED_AISCRIPT)->name, "FaceScript");
 }
 
 TEST_F(ScriptedTest, AScriptedSentenceMakesAMonsterSpeakAndFiresItsTargets) {
@@ -125,6 +131,16 @@ TEST_F(ScriptedTest, AScriptedSentenceMakesAMonsterSpeakAndFiresItsTargets) {
   EXPECT_NEAR(speaker.m_useTime, Time() + 5 - 0.2, 0.25) << "the use key waits for the line";
   RunFor(0.3);
   EXPECT_FALSE(Exists(sentence)) << "spoken once";
+}
+
+// None of the script pieces travels across a level change.
+TEST_F(ScriptedTest, ScriptsSentencesAndFurnitureStayWithTheirLevel) {
+  EntityVars& furniture = Spawn("monster_furniture", {{"model", "models/test_grunt.mdl"}});
+  EntityVars& sequence = Sequence({{"m_iszEntity", "actor"}, {"m_iszPlay", "wave"}});
+  EntityVars& sentence = Spawn("scripted_sentence", {{"sentence", "TT_HELLO"}});
+  for (EntityVars* vars : {&furniture, &sequence, &sentence}) {
+    EXPECT_EQ(CBaseEntity::Instance(vars)->Capabilities(), 0) << Text(vars->classname);
+  }
 }
 
 }  // namespace

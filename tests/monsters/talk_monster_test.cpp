@@ -113,5 +113,48 @@ TEST_F(TalkMonsterTest, IdleSpeechWaitsTwoSecondsAfterAnySentence) {
   EXPECT_FALSE(guard.IsOkToSpeak());
 }
 
+// A player who looks at an idle talker from within 128 units in 2-D, that distance itself
+// included, gets the stare schedule.
+TEST_F(TalkMonsterTest, APlayerWithin128UnitsIsStaredAt) {
+  EntityVars& talker = SpawnTalker({0, 0, 0});
+  CTalkMonster& guard = TalkerOf(talker);
+  RunFor(0.5);
+  guard.m_bitsSaid |= bit_saidHelloPlayer;
+  guard.m_flStopTalkTime = 0;
+  guard.m_nSpeak = 1;  // no idle speech: its draw gives the highest
+  Random().SetIntRule(0, guard.m_nSpeak * 2, host::RandomMode::kHighest);
+  Random().SetIntRule(0, 6, host::RandomMode::kLowest);
+  struct Case {
+    float distance;
+    const char* schedule;
+  };
+  for (Case c : {Case{127, "TlkIdleWatchClientStare"}, Case{128, "TlkIdleWatchClientStare"},
+                 Case{129, "TlkIdleWatchClient"}}) {
+    player_->origin = {-c.distance, 0, 36};
+    player_->angles = {};  // looking at the talker
+    guard.SetConditions(COND_PLAYER_IN_SIGHT);
+    const Schedule* schedule = guard.GetScheduleOfType(SCHED_IDLE_STAND);
+    ASSERT_NE(schedule, nullptr);
+    EXPECT_STREQ(schedule->name, c.schedule) << c.distance << " units";
+  }
+}
+
+// While a script plays, the script owns the head: the talker neither turns it toward its partner
+// nor straightens it.
+TEST_F(TalkMonsterTest, PlayingAScriptLeavesTheHeadAlone) {
+  EntityVars& talker = SpawnTalker({0, 0, 0});
+  CTalkMonster& guard = TalkerOf(talker);
+  RunFor(0.5);
+  const Task play{TASK_PLAY_SCRIPT, 0};
+  for (bool talking : {false, true}) {
+    guard.m_hTalkTarget = Player();
+    guard.m_flStopTalkTime = talking ? float(Time()) + 5 : 0;
+    guard.SetControllerValue(0, 45);
+    std::uint8_t turned = talker.controller[0];
+    guard.RunTask(&play);
+    EXPECT_EQ(talker.controller[0], turned) << (talking ? "talking" : "silent");
+  }
+}
+
 }  // namespace
 }  // namespace monsters_test

@@ -58,6 +58,7 @@ host::ModelDescription GruntModel() {
       Sequence("wave", 0, false),
   };
   model.bones = {{0, 0, 36}};
+  model.controllers = {{.index = 0, .start = -90, .end = 90}};  // the head's turn
   return model;
 }
 

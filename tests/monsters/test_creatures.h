@@ -15,7 +15,8 @@ namespace monsters_test {
 host::ModelSequence Sequence(const char* label, int activity, bool loops, int frames = 11,
                              Vec3 movement = {}, std::vector<host::ModelEvent> events = {});
 
-// The generic monster's model: idle, walk (100 u/s), run (200 u/s), attacks, flinch and deaths.
+// The generic monster's model: idle, walk (100 u/s), run (200 u/s), attacks, flinch and deaths,
+// and a head that turns 90 degrees either way.
 host::ModelDescription GruntModel();
 
 // "monster_test_grunt": relationship class 4 (hates the player), 50 health unless "health" is

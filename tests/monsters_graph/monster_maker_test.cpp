@@ -1,5 +1,6 @@
 // The monster maker: its timer, its uses, its limits and its children's corpses.
 #include <cstring>
+#include <string>
 
 #include "tests/monsters/test_creatures.h"
 
@@ -130,13 +131,27 @@ TEST_F(MonsterMakerTest, ARestoredMakerGoesOnWhereItWas) {
   EXPECT_EQ(Children().size(), 2u);  // both made: it has stopped
 }
 
-TEST_F(MonsterMakerTest, AChildThatRemovesItselfAtSpawnIsNotTouched) {
-  Spawn(
-      "monstermaker",
-      {{"origin", "0 0 0"}, {"monstertype", "info_null"}, {"delay", "0.5"}, {"monstercount", "2"}});
-  RunFor(3);
-  EXPECT_EQ(FindClass("info_null"), nullptr);
-  EXPECT_NE(FindClass("monstermaker"), nullptr);
+// A child that frees itself during its spawn still uses up its make, but is never a live child:
+// a limit of one live child does not hold the next make back. The maker's target is fired at
+// every make, so a counter shows how many there were.
+TEST_F(MonsterMakerTest, AChildThatRemovesItselfAtSpawnIsNotTouchedButCounts) {
+  for (const char* child_class : {"info_null", "monster_flyer_flock"}) {
+    SCOPED_TRACE(child_class);
+    std::string counter = std::string("made ") + child_class;
+    EntityVars& made = Spawn("game_counter", {{"targetname", counter}, {"health", "100"}});
+    EntityVars& maker = Spawn("monstermaker", {{"origin", "0 0 0"},
+                                               {"monstertype", child_class},
+                                               {"delay", "0.5"},
+                                               {"monstercount", "3"},
+                                               {"m_imaxlivechildren", "1"},
+                                               {"netname", "child"},
+                                               {"target", counter}});
+    RunFor(4);
+    EXPECT_EQ(FindClass(child_class), nullptr);
+    EXPECT_EQ(Find("child"), nullptr);
+    EXPECT_TRUE(Exists(maker));
+    EXPECT_FLOAT_EQ(made.frags, 3);
+  }
 }
 
 }  // namespace

@@ -258,6 +258,50 @@ TEST_F(RoutingTablesTest, EqualRowsAreStoredOnce) {
   EXPECT_TRUE(ConsoleHas("Size of Routes = 4\n"));
 }
 
+// Every row of every table goes where its bytes first stand among the route data built so far,
+// looked for at each start from 0 up to size - length - 1, else it is appended. The rows are read
+// back from the tables, compressed again and placed by a plain search. Among these graphs is one
+// where a row first stands at a place that ended the data when it was appended.
+TEST_F(RoutingTablesTest, RowsGoWhereTheirBytesFirstStand) {
+  for (unsigned seed = 1010; seed <= 1020; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generated g = Scattered(60, 900, seed);
+    ClearConsole();
+    MakeGraph(g.origins, g.links, kNodeLand, /*routing=*/true, /*sort=*/true);
+    ASSERT_FALSE(ConsoleHas("Nodes need sorting"));
+    int count = int(g.origins.size());
+    std::vector<std::uint8_t> data;
+    std::vector<int> hops(static_cast<std::size_t>(count));
+    std::vector<std::uint8_t> row;
+    int misplaced = 0;
+    for (int table = 0; table < kRouteTableCount; ++table) {
+      for (int s = 0; s < count; ++s) {
+        for (int t = 0; t < count; ++t) {
+          hops[std::size_t(t)] =
+              graph.NextHop(s, t, table / kCapabilityClassCount, table % kCapabilityClassCount);
+        }
+        CompressRouteRow(hops, s, row);
+        int offset = -1;
+        for (int p = 0; p <= int(data.size()) - int(row.size()) - 1 && offset < 0; ++p) {
+          if (std::equal(row.begin(), row.end(), data.begin() + p)) offset = p;
+        }
+        if (offset < 0) {
+          offset = int(data.size());
+          data.insert(data.end(), row.begin(), row.end());
+        }
+        if (graph.Node(s).route_offset[table] != offset && ++misplaced <= 3) {
+          ADD_FAILURE() << "table " << table << ", node " << s << ": row at "
+                        << graph.Node(s).route_offset[table] << ", first stands at " << offset;
+        }
+      }
+    }
+    EXPECT_EQ(misplaced, 0);
+    auto built = graph.RouteData();
+    EXPECT_EQ(std::vector<std::uint8_t>(built.begin(), built.end()), data);
+    EXPECT_TRUE(ConsoleHas("Size of Routes = " + std::to_string(data.size()) + "\n"));
+  }
+}
+
 TEST_F(RoutingTablesTest, RowCompressionRuns) {
   struct Case {
     std::vector<int> hops;

@@ -7,10 +7,7 @@
 // destination is the start of the whole shortest-path tree of the source, so one tree per source
 // gives the same paths as one search per pair.
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,9 +49,11 @@ class RouteBytes {
         return found;
       }
       int offset = Append(row);
-      // The old tail and the row's start may spell the row once more, earlier.
+      // The old tail, or the old tail and the row's start, may spell the row once more, earlier:
+      // a place that ends exactly at the old end was past the search's reach, but later searches
+      // reach it.
       int earlier = -1;
-      for (int p = std::max(0, offset - int(row.size()) + 1); p < offset && earlier < 0; ++p) {
+      for (int p = std::max(0, offset - int(row.size())); p < offset && earlier < 0; ++p) {
         if (std::equal(row.begin(), row.end(), m_bytes.begin() + p)) earlier = p;
       }
       m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
@@ -158,9 +157,6 @@ void ShowUnsorted(const std::vector<UnsortedHop>& unsorted) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "Nodes need sorting (%d,%d)!\n", h.hop, h.source);
   }
 }
-
-// At most this many threads compute tables at once, the calling one among them.
-constexpr unsigned kMaxRouteWorkers = 4;
 
 }  // namespace
 
@@ -292,8 +288,8 @@ void NodeGraph::BuildRoutingTables() {
   int count = m_cNodes;
 
   // Tables whose usable links are the same are the same tables: their rows are computed once.
-  // The links are gathered here, in table order, since that asks about the doors on them; the
-  // rows of each distinct table are then computed on worker threads, which read only the graph.
+  // The links are gathered first, in table order, since that asks about the doors on them; the
+  // rows of each distinct table are then computed once.
   struct Computed {
     UsableLinks links;
     std::vector<std::vector<std::uint8_t>> rows;
@@ -317,26 +313,16 @@ void NodeGraph::BuildRoutingTables() {
     }
   }
 
-  std::atomic<std::size_t> next_table{0};
-  auto work = [&] {
-    SearchScratch scratch;
-    std::vector<int> next;
-    for (std::size_t i; (i = next_table++) < computed.size();) {
-      Computed& c = computed[i];
-      FillNextHops(next, c.links, scratch);
-      c.rows.resize(std::size_t(count));
-      for (int s = 0; s < count; ++s) {
-        std::span<const int> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
-        Compress(row, s, c.rows[std::size_t(s)], c.unsorted);
-      }
+  SearchScratch scratch;
+  std::vector<int> next;
+  for (Computed& c : computed) {
+    FillNextHops(next, c.links, scratch);
+    c.rows.resize(std::size_t(count));
+    for (int s = 0; s < count; ++s) {
+      std::span<const int> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
+      Compress(row, s, c.rows[std::size_t(s)], c.unsorted);
     }
-  };
-  unsigned workers = std::max(1u, std::min({std::thread::hardware_concurrency(), kMaxRouteWorkers,
-                                            unsigned(computed.size())}));
-  std::vector<std::thread> helpers;
-  for (unsigned i = 1; i < workers; ++i) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  }
   for (const Computed& c : computed) ShowUnsorted(c.unsorted);
 
   RouteBytes data;

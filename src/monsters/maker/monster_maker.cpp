@@ -129,12 +129,13 @@ void CMonsterMaker::MakeMonster() {
   if (HasSpawnFlag(SF_MONSTERMAKER_MONSTER_CLIP)) child.spawnflags |= kChildMonsterClip;
   EntityHandle made(slot);
   HandleSpawn(slot);
-  // A class that removes itself at spawn leaves nothing to own.
-  if (!made.Get()) return;
-  child.owner = Slot();
-  if (m_pVars->netname) child.targetname = m_pVars->netname;
-
-  ++m_cLiveChildren;
+  // A class that removes itself at spawn leaves nothing to own, but its make is used up all the
+  // same.
+  if (made.Get()) {
+    child.owner = Slot();
+    if (m_pVars->netname) child.targetname = m_pVars->netname;
+    ++m_cLiveChildren;
+  }
   if (--m_cNumMonsters == 0) {
     ClearThink();
     ClearUse();
