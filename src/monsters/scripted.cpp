@@ -297,7 +297,9 @@ void CCineMonster::DelayStart(bool add) {
   for (CBaseEntity* e = UTIL_NextEntityByName(nullptr, name); e;
        e = UTIL_NextEntityByName(e, name)) {
     if (std::strcmp(e->ClassName(), "scripted_sequence") != 0) continue;
-    auto* sequence = static_cast<CCineMonster*>(e);
+    // The class name is a variable that save data can set on any entity.
+    auto* sequence = dynamic_cast<CCineMonster*>(e);
+    if (!sequence) continue;
     if (add) {
       ++sequence->m_iDelay;
     } else if (--sequence->m_iDelay <= 0) {
@@ -350,8 +352,9 @@ int CCineMonster::IgnoreConditions() {
 void CCineMonster::CancelScript() {
   g_engine.ConsoleMessage(kConsoleDeveloper, "Cancelling script: %s\n", Text(m_iszPlay));
   auto cancel = [](CBaseEntity* e) {
-    if (std::strcmp(e->ClassName(), "scripted_sequence") != 0) return;
-    CBaseEntity* target = static_cast<CCineMonster*>(e)->m_hTargetEnt.Get();
+    auto* sequence = dynamic_cast<CCineMonster*>(e);
+    if (!sequence || std::strcmp(e->ClassName(), "scripted_sequence") != 0) return;
+    CBaseEntity* target = sequence->m_hTargetEnt.Get();
     CBaseMonster* monster = target ? target->GetMonsterPointer() : nullptr;
     if (monster && monster->m_MonsterState == MONSTERSTATE_SCRIPT) {
       monster->m_scriptState = SCRIPT_CLEANUP;

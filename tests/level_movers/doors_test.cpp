@@ -176,6 +176,9 @@ TEST_F(DoorTest, DoorsOfOneNameTurnBackTogether) {
   EntityVars& right = Spawn(
       "func_door", {{"angles", "0 -1 0"}, {"lip", "10"}, {"targetname", "pair"}, {"wait", "3"}},
       kDoorBrush);
+  // Save data can give any entity a door's class name: one of the same name is no door.
+  EntityVars& posing = Spawn("info_target", {{"targetname", "pair"}, {"origin", "0 200 0"}});
+  posing.classname = Host().AllocString("func_door");
   FireNamedTargets("pair", nullptr, nullptr, USE_TYPE_TOGGLE, 0);
   RunFor(0.5);
   Blocked(left, *Find("pair"));
@@ -184,6 +187,7 @@ TEST_F(DoorTest, DoorsOfOneNameTurnBackTogether) {
   RunFor(0.6);
   EXPECT_EQ(left.origin, Vec3{});
   EXPECT_EQ(right.origin, Vec3{});
+  EXPECT_EQ(posing.origin, (Vec3{0, 200, 0}));
 }
 
 TEST_F(DoorTest, StartOpenRotatingDoorClosesFirstThenOpensAfterItsWait) {

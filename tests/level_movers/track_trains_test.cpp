@@ -237,6 +237,23 @@ TEST_F(TrackTrainTest, BadTracksNeverHangOrGiveNaN) {
   }
 }
 
+TEST_F(TrackTrainTest, EntitiesGivenATrackClassNameAreNotTakenForTrackPieces) {
+  // Save data can set any entity's class name: a point entity named as a node or as a train, and
+  // a node and a train whose names say otherwise.
+  EntityVars& node = Node("n1", {0, 0, 0}, "");
+  EntityVars& train = Train({{"target", "n1"}});
+  EntityVars& posing_node = Spawn("info_target", {{"targetname", "posing_node"}});
+  EntityVars& posing_train = Spawn("info_target", {{"targetname", "posing_train"}});
+  posing_node.classname = Host().AllocString("path_track");
+  posing_train.classname = Host().AllocString("func_tracktrain");
+  EXPECT_EQ(CPathTrack::FromSlot(posing_node.containing_slot), nullptr);
+  EXPECT_EQ(CFuncTrackTrain::FromSlot(posing_train.containing_slot), nullptr);
+  EXPECT_EQ(CPathTrack::FromSlot(node.containing_slot), &As<CPathTrack>(node));
+  EXPECT_EQ(CFuncTrackTrain::FromSlot(train.containing_slot), &As<CFuncTrackTrain>(train));
+  node.classname = Host().AllocString("info_target");
+  EXPECT_EQ(CPathTrack::FromSlot(node.containing_slot), nullptr);
+}
+
 class TrackChangeTest : public TrackTrainTest {
  protected:
   // A turntable at the origin between a west-east track (its top) and a south-north one (its

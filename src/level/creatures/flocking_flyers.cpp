@@ -188,7 +188,8 @@ void CFlockingFlyer::FormFlock() {
       CBaseMonster* monster = found->GetMonsterPointer();
       if (!monster || monster == this || !monster->IsAlive() || monster->Cine()) continue;
       if (std::strcmp(monster->ClassName(), "monster_flyer") != 0) continue;
-      SquadAdd(static_cast<CFlockingFlyer*>(monster));
+      // The class name is a variable that save data can set on any entity.
+      if (auto* flyer = dynamic_cast<CFlockingFlyer*>(monster)) SquadAdd(flyer);
     }
   }
   SetThink<&CFlockingFlyer::IdleThink>();

@@ -289,8 +289,9 @@ void CBaseDoor::Blocked(CBaseEntity* other) {
     if (entity == this) continue;
     const bool sliding = std::strcmp(entity->ClassName(), "func_door") == 0;
     if (!sliding && std::strcmp(entity->ClassName(), "func_door_rotating") != 0) continue;
-    auto* door = static_cast<CBaseDoor*>(entity);
-    if (door->m_flWait < 0) continue;
+    // The class name is a variable that save data can set on any entity.
+    auto* door = dynamic_cast<CBaseDoor*>(entity);
+    if (!door || door->m_flWait < 0) continue;
     EntityVars& o = *door->m_pVars;
     if (o.velocity == m_pVars->velocity && o.avelocity == m_pVars->avelocity) {
       if (sliding) {

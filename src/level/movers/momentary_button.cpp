@@ -93,8 +93,9 @@ void CMomentaryRotButton::UpdateAll(Step step) {
   const char* target = Text(m_pVars->target);
   for (CBaseEntity* entity = UTIL_NextEntityByKey(nullptr, "target", target); entity;
        entity = UTIL_NextEntityByKey(entity, "target", target)) {
-    if (std::strcmp(entity->ClassName(), "momentary_rot_button") == 0)
-      step(static_cast<CMomentaryRotButton*>(entity));
+    if (std::strcmp(entity->ClassName(), "momentary_rot_button") != 0) continue;
+    // The class name is a variable that save data can set on any entity.
+    if (auto* button = dynamic_cast<CMomentaryRotButton*>(entity)) step(button);
   }
 }
 

@@ -36,10 +36,11 @@ class CPathCorner : public CPointEntity {
   SAVE_TABLE(CPathCorner, CPointEntity, FIELD(m_flWait));
 };
 
+// A class name is a variable that save data can set on any entity: the object's own class decides.
 CPathTrack* CPathTrack::FromSlot(EntitySlot* slot) {
   if (!slot || !slot->private_data || std::strcmp(Text(slot->vars.classname), "path_track") != 0)
     return nullptr;
-  return static_cast<CPathTrack*>(CBaseEntity::Instance(slot));
+  return dynamic_cast<CPathTrack*>(CBaseEntity::Instance(slot));
 }
 
 CPathTrack* CPathTrack::UsableNode(CPathTrack* node, bool test_disabled) {

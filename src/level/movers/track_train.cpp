@@ -67,7 +67,8 @@ CFuncTrackTrain* CFuncTrackTrain::FromSlot(EntitySlot* slot) {
       std::strcmp(Text(slot->vars.classname), "func_tracktrain") != 0) {
     return nullptr;
   }
-  return static_cast<CFuncTrackTrain*>(CBaseEntity::Instance(slot));
+  // The name is a variable that save data can set on any entity; the object's class decides.
+  return dynamic_cast<CFuncTrackTrain*>(CBaseEntity::Instance(slot));
 }
 
 CPathTrack* CFuncTrackTrain::Path() const { return CPathTrack::FromSlot(m_ppath.Slot()); }

@@ -210,7 +210,8 @@ int FillTransitionList(LevelTransitionEntry* list, int maximum) {
   int count = 0;
   for (EntitySlot* slot = NextByField(nullptr, "classname", "trigger_changelevel");
        slot && count < maximum; slot = NextByField(slot, "classname", "trigger_changelevel")) {
-    auto* trigger = static_cast<CChangeLevel*>(CBaseEntity::Instance(slot));
+    // Found by class name, which save data can give any entity.
+    auto* trigger = dynamic_cast<CChangeLevel*>(CBaseEntity::Instance(slot));
     if (!trigger) continue;
     EntitySlot* landmark = FindLandmarkEntity(trigger->m_szLandmarkName);
     if (landmark && AddLevelTransition(list, count, trigger->m_szMapName, trigger->m_szLandmarkName,

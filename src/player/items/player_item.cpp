@@ -53,7 +53,12 @@ CBaseEntity* CBasePlayerItem::Respawn() {
     g_engine.ConsoleMessage(kConsoleNotice, "Respawn failed to create %s!\n", ClassName());
     return nullptr;
   }
-  auto* item = static_cast<CBasePlayerItem*>(copy);
+  // Made by this item's class name, which save data can set to any class's.
+  auto* item = dynamic_cast<CBasePlayerItem*>(copy);
+  if (!item) {
+    UTIL_MarkForRemoval(copy);
+    return nullptr;
+  }
   item->m_pVars->effects |= kEffectNoDraw;
   item->ClearTouch();
   item->SetThink<&CBasePlayerItem::AttemptToMaterialize>();

@@ -109,7 +109,8 @@ int CSatchel::GiveToPlayer(CBasePlayer* player) {
 }
 
 int CSatchel::MergeDuplicate(CBasePlayerItem* held) {
-  auto* satchel = static_cast<CSatchel*>(held);
+  // The held item was matched by class name, which save data can give any item.
+  auto* satchel = dynamic_cast<CSatchel*>(held);
   if (weapons::IsMultiplayer() && satchel && satchel->m_chargeReady != kChargeInHand) return 0;
   return CBasePlayerWeapon::MergeDuplicate(held);
 }
