@@ -167,6 +167,24 @@ TEST_F(GraphQueryTest, ALockedDoorTurnsThePathAsideUntilItIsRemoved) {
   EXPECT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 2);
 }
 
+TEST_F(GraphQueryTest, ALinksDoorIsForgottenOnceItsSlotIsFreedAndTakenByAnother) {
+  MakeGraph({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}},
+            {{0, 1}, {1, 0}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 0}, {0, 3}}, kNodeLand,
+            /*routing=*/false);
+  auto& door = Make<FakeDoor>(3, "func_door");
+  door.toggle_state = 1;
+  GraphLink& link = graph.Link(graph.HashSearch(0, 1));
+  link.entity.Set(&door);
+  link.has_entity = true;
+  int path[kMaxPathNodes];
+  ASSERT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 4);
+  // The engine frees the slot (a new serial number) and a locked door of another map entity
+  // takes it: the link is not that door's.
+  ++Slot(3)->serial_number;
+  Make<FakeDoor>(3, "func_door").toggle_state = 1;
+  EXPECT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 2);
+}
+
 TEST_F(GraphQueryTest, NearestNodeIsTheClosestVisibleOneOfTheType) {
   MakeGraph({{0, 0, 0}, {100, 0, 0}, {300, 0, 0}}, {{0, 1}, {1, 0}});
   graph.Node(1).type = kNodeAir;
