@@ -11,6 +11,7 @@
 #include "depot_client/support/text_buffer.h"
 #include "depot_world/change_number_set.h"
 #include "depot_world/item_list.h"
+#include "entity/entity_handle.h"
 
 class CObjectRev;
 class FileHistory;
@@ -59,8 +60,8 @@ class FileRevision {
   depot::TextBuffer source_revision;  // the last revision of a range
   std::int16_t kind = kIntegrationUnknown;
   ItemList target_paths;
-  ItemList target_revisions;     // the rest of each target line after '#'
-  CObjectRev* object = nullptr;  // the revision object that shows it, once made
+  ItemList target_revisions;          // the rest of each target line after '#'
+  EntityHandleOf<CObjectRev> object;  // the revision object that shows it, once made
 };
 
 class FileHistory {

@@ -86,7 +86,7 @@ void LinkRevisions(const ItemList& revisions) {
     const FileRevision* revision = object->m_pRevision;
     object->m_pRevision = nullptr;
     if (!revision) return;
-    object->m_hPreviousTarget.Set(revision->older ? revision->older->object : nullptr);
+    object->m_hPreviousTarget.Set(revision->older ? revision->older->object.Get() : nullptr);
     if (revision->source) {
       object->m_hSourceTarget.Set(revision->source->object);
       BeamColour colour = ColourOf(revision->kind);

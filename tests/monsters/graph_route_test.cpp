@@ -57,7 +57,7 @@ class GraphRouteTest : public MonsterFixture {
         link.hulls = kLinkAllHulls;
         link.weight = (origins[std::size_t(other)] - origins[std::size_t(n)]).Length2D();
         if (std::min(n, other) == door_link_from) {
-          link.entity = door;
+          link.entity.Set(door->containing_slot);
           link.has_entity = true;
         }
         links.push_back(link);

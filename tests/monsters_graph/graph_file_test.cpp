@@ -52,7 +52,7 @@ class GraphFileTest : public GraphTest {
       GraphLink& link = graph.Link(i);
       if ((link.source == 0 && link.destination == 1) ||
           (link.source == 1 && link.destination == 0)) {
-        link.entity = &door->vars;
+        link.entity.Set(door);
         link.has_entity = true;
         std::memcpy(link.model, "*12", 4);
       }
@@ -140,7 +140,7 @@ TEST_F(GraphFileTest, LoadedGraphGivesTheSameRoutesAndSavesTheSameBytes) {
   EXPECT_TRUE(graph.IsReady());
   EXPECT_NE(door->vars.flags & kFlagOnGraphLinks, 0);
   int doors = 0;
-  for (int i = 0; i < graph.LinkCount(); ++i) doors += graph.Link(i).entity == &door->vars;
+  for (int i = 0; i < graph.LinkCount(); ++i) doors += graph.Link(i).entity.Slot() == door;
   EXPECT_EQ(doors, 2);
   EXPECT_EQ(Hops(), hops);
 

@@ -14,6 +14,7 @@ class FakeDoor : public CBaseEntity {
 
 class GraphQueryTest : public GraphTest {
  protected:
+  static EntityHandle On(EntityVars* vars) { return EntityHandle(SlotOf(vars)); }
   // An entity object of the class in a free slot.
   template <typename T = CBaseEntity>
   T& Make(int index, const char* class_name) {
@@ -124,23 +125,23 @@ TEST_F(GraphQueryTest, DoorsAndBreakablesOnLinks) {
   for (const Case& c : cases) {
     door.m_pVars->spawnflags = c.spawnflags;
     door.toggle_state = c.toggle_state;
-    EXPECT_EQ(graph.IsLinkEntityPassable(0, door.m_pVars, c.capabilities, c.query), c.passable)
+    EXPECT_EQ(graph.IsLinkEntityPassable(0, On(door.m_pVars), c.capabilities, c.query), c.passable)
         << "flags " << c.spawnflags << " state " << c.toggle_state << " caps " << c.capabilities
         << " query " << c.query;
   }
   door.m_pVars->classname = AllocString("func_door_rotating");
   door.m_pVars->spawnflags = 0x20;
   door.toggle_state = 0;
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, door.m_pVars, 0, kLinkQueryMove), 1);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(door.m_pVars), 0, kLinkQueryMove), 1);
 
   auto& glass = Make(4, "func_breakable");
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, glass.m_pVars, 0, kLinkQueryMove), 0);
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, glass.m_pVars, 0, kLinkQuerySearch), 1);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(glass.m_pVars), 0, kLinkQueryMove), 0);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(glass.m_pVars), 0, kLinkQuerySearch), 1);
   auto& other = Make(6, "func_wall");
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, other.m_pVars, kOpens, kLinkQuerySearch), 0);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(other.m_pVars), kOpens, kLinkQuerySearch), 0);
   EXPECT_TRUE(ConsoleHas("Unhandled Ent in Path func_wall\n"));
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, nullptr, 0, kLinkQueryMove), 1);
-  EXPECT_EQ(graph.IsLinkEntityPassable(0, &Slot(0)->vars, 0, kLinkQueryMove), 1);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(nullptr), 0, kLinkQueryMove), 1);
+  EXPECT_EQ(graph.IsLinkEntityPassable(0, On(&Slot(0)->vars), 0, kLinkQueryMove), 1);
   EXPECT_TRUE(ConsoleHas("dead path ent!\n"));
 }
 
@@ -153,7 +154,7 @@ TEST_F(GraphQueryTest, ALockedDoorTurnsThePathAsideUntilItIsRemoved) {
   door.toggle_state = 1;
   door.m_pVars->flags |= kFlagOnGraphLinks;
   GraphLink& link = graph.Link(graph.HashSearch(0, 1));
-  link.entity = door.m_pVars;
+  link.entity.Set(&door);
   link.has_entity = true;
   int path[kMaxPathNodes];
   ASSERT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 4);
@@ -162,7 +163,25 @@ TEST_F(GraphQueryTest, ALockedDoorTurnsThePathAsideUntilItIsRemoved) {
 
   door.RemovalCleanup();
   EXPECT_FALSE(link.has_entity);
-  EXPECT_EQ(link.entity, nullptr);
+  EXPECT_FALSE(link.entity);
+  EXPECT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 2);
+}
+
+TEST_F(GraphQueryTest, ALinksDoorIsForgottenOnceItsSlotIsFreedAndTakenByAnother) {
+  MakeGraph({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}},
+            {{0, 1}, {1, 0}, {1, 2}, {2, 1}, {2, 3}, {3, 2}, {3, 0}, {0, 3}}, kNodeLand,
+            /*routing=*/false);
+  auto& door = Make<FakeDoor>(3, "func_door");
+  door.toggle_state = 1;
+  GraphLink& link = graph.Link(graph.HashSearch(0, 1));
+  link.entity.Set(&door);
+  link.has_entity = true;
+  int path[kMaxPathNodes];
+  ASSERT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 4);
+  // The engine frees the slot (a new serial number) and a locked door of another map entity
+  // takes it: the link is not that door's.
+  ++Slot(3)->serial_number;
+  Make<FakeDoor>(3, "func_door").toggle_state = 1;
   EXPECT_EQ(graph.FindShortestPath(path, 0, 1, 0, 0), 2);
 }
 

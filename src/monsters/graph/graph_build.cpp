@@ -201,17 +201,16 @@ int GraphBuilder::LinkVisibleNodes(int& failing_node) {
             EqualsIgnoringCase(Text(blocker->vars.classname), "worldspawn")) {
           continue;
         }
-        link.entity = &blocker->vars;
+        link.entity.Set(blocker);
         link.has_entity = true;
         CopyModelName(link.model, Text(blocker->vars.model));
         blocker->vars.flags |= kFlagOnGraphLink;
       }
       link.destination = j;
       m_report.Print("%4d", j);
-      if (link.entity) {
-        m_report.Print("  Entity on connection: %s, name: %s  Model: %s",
-                       Text(link.entity->classname), Text(link.entity->targetname),
-                       Text(link.entity->model));
+      if (const EntitySlot* on = link.entity.Slot()) {
+        m_report.Print("  Entity on connection: %s, name: %s  Model: %s", Text(on->vars.classname),
+                       Text(on->vars.targetname), Text(on->vars.model));
       }
       m_report.Print("\n");
       ++links;

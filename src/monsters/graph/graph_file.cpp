@@ -201,7 +201,7 @@ bool GraphFile::Read(ByteReader& in) {
     link.source = in.I32();
     link.destination = in.I32();
     link.has_entity = in.I32() != 0;
-    link.entity = nullptr;
+    link.entity.Clear();
     in.Bytes(link.model, sizeof(link.model));
     link.hulls = in.I32();
     link.weight = in.F32();

@@ -194,17 +194,18 @@ float NodeGraph::RouteLength(int start, int end, int hull, int capabilities) {
   return 0;
 }
 
-int NodeGraph::IsLinkEntityPassable(int /*source*/, EntityVars* entity, int capabilities,
+int NodeGraph::IsLinkEntityPassable(int /*source*/, const EntityHandle& on, int capabilities,
                                     int query) {
   if (!IsReady()) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");
     return 0;
   }
-  EntitySlot* slot = SlotOf(entity);
+  EntitySlot* slot = on.Slot();
   if (!slot || g_engine.OffsetOfEntity(slot) == 0) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "dead path ent!\n");
     return 1;
   }
+  const EntityVars* entity = &slot->vars;
   const char* class_name = Text(entity->classname);
   if (std::strcmp(class_name, "func_door") == 0 ||
       std::strcmp(class_name, "func_door_rotating") == 0) {

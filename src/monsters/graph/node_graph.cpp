@@ -126,11 +126,11 @@ int NodeGraph::SetGraphPointers() {
     std::memcpy(name, link.model, sizeof(link.model));
     EntitySlot* slot = g_engine.FindEntityByField(nullptr, "model", name);
     if (slot && slot != world && g_engine.OffsetOfEntity(slot) != 0) {
-      link.entity = &slot->vars;
+      link.entity.Set(slot);
       slot->vars.flags |= kFlagOnGraphLink;
     } else {
       g_engine.ConsoleMessage(kConsoleDeveloper, "**Could not find model %s\n", name);
-      link.entity = nullptr;
+      link.entity.Clear();
       link.has_entity = false;
     }
   }
@@ -140,8 +140,9 @@ int NodeGraph::SetGraphPointers() {
 
 void NodeGraph::ForgetLinkEntity(const EntityVars* entity) {
   for (GraphLink& link : m_pLinks) {
-    if (link.entity == entity) {
-      link.entity = nullptr;
+    const EntitySlot* slot = link.entity.Slot();
+    if (slot && &slot->vars == entity) {
+      link.entity.Clear();
       link.has_entity = false;
     }
   }

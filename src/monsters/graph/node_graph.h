@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/records.h"
+#include "entity/entity_handle.h"
 #include "monsters/graph/node_containers.h"
 #include "monsters/graph/zeroed_array.h"
 
@@ -73,8 +74,9 @@ struct GraphNode {
 struct GraphLink {
   int source = 0;
   int destination = 0;
-  // The door or breakable that stands on the link, once resolved (SetGraphPointers).
-  EntityVars* entity = nullptr;
+  // The door or breakable that stands on the link, once resolved (SetGraphPointers); empty once
+  // that entity has gone, however it went.
+  EntityHandle entity{};
   // The link has an entity, resolved or not yet (a loaded graph names it by model only).
   bool has_entity = false;
   char model[4] = {};  // the first bytes of that entity's model name, zero-padded
@@ -147,7 +149,7 @@ class NodeGraph {
   // Writes at most kMaxPathNodes nodes, start first; the count, 0 when there is no path.
   int FindShortestPath(int* path, int start, int end, int hull, int capabilities);
   float RouteLength(int start, int end, int hull, int capabilities);
-  int IsLinkEntityPassable(int source, EntityVars* entity, int capabilities, int query);
+  int IsLinkEntityPassable(int source, const EntityHandle& entity, int capabilities, int query);
   int FindNearestNode(Vec3 position, const CBaseEntity& monster);
   int FindNearestNodeOfType(Vec3 position, int node_types);
   void DrawNodeLinks(int node);

@@ -44,7 +44,7 @@ int FindLink(int from, int to) { return g_nodeGraph.HashSearch(from, to); }
 
 CBaseEntity* LinkEntity(int link) {
   if (link < 0 || link >= g_nodeGraph.LinkCount()) return nullptr;
-  return CBaseEntity::Instance(g_nodeGraph.Link(link).entity);
+  return g_nodeGraph.Link(link).entity.Get();
 }
 
 bool IsLinkEntityPassable(CBaseMonster* monster, int link) {
