@@ -5,14 +5,15 @@
 #include <cstdint>
 
 #include "engine/records.h"
+#include "entity/entity_handle.h"
 
 struct ClientState {
-  int server_active = 0;                 // from server activation until deactivation
-  std::uint32_t frame_count = 0;         // frames started while the game was not over
-  int skill_level = 0;                   // "skill" as an integer, refreshed every frame
-  float cheats = 0;                      // "sv_cheats" as the world read it; enables the cheats
-  int grunt_o_matic = 0;                 // the client precache also precaches the human grunt
-  EntitySlot* spectator_spot = nullptr;  // last deathmatch spot a spectator was moved to
+  int server_active = 0;          // from server activation until deactivation
+  std::uint32_t frame_count = 0;  // frames started while the game was not over
+  int skill_level = 0;            // "skill" as an integer, refreshed every frame
+  float cheats = 0;               // "sv_cheats" as the world read it; enables the cheats
+  int grunt_o_matic = 0;          // the client precache also precaches the human grunt
+  EntityHandle spectator_spot;    // last deathmatch spot a spectator was moved to
 };
 
 extern ClientState g_clientState;

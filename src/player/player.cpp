@@ -159,9 +159,6 @@ int CBasePlayer::Save(CSave& save) {
 int CBasePlayer::Restore(CSaveReader& reader) {
   if (!CBaseMonster::Restore(reader)) return 0;
   const int status = reader.ReadFields("PLAYER", this, SaveTable());
-  KeepIfOfClass(m_rgpPlayerItems);
-  KeepIfOfClass(m_pActiveItem);
-  KeepIfOfClass(m_pLastItem);
   EntityVars& v = *m_pVars;
   SaveRestoreData* data = reader.Data();
   if (data && !data->use_landmark) {

@@ -127,7 +127,7 @@ class CBasePlayer : public CBaseMonster {
   int m_afButtonLast = 0;
   int m_afButtonPressed = 0;
   int m_afButtonReleased = 0;
-  EntitySlot* m_pRoomSoundEntity = nullptr;  // written by the environment-sound entity
+  EntityHandle m_pRoomSoundEntity;  // written by the environment-sound entity
   float m_flRoomSoundType = 0;
   float m_flRoomSoundRange = 0;
   float m_flFallVelocity = 0;  // downward speed while airborne
@@ -171,10 +171,11 @@ class CBasePlayer : public CBaseMonster {
   int m_iHideHudSent = 0;
   int m_iFOV = 0;  // 0 default
   int m_iFovSent = 0;
-  CBasePlayerItem* m_rgpPlayerItems[MAX_ITEM_TYPES] = {};
-  CBasePlayerItem* m_pActiveItem = nullptr;
-  CBasePlayerItem* m_pLastSentItem = nullptr;
-  CBasePlayerItem* m_pLastItem = nullptr;
+  // An item removed while listed here reads as null (and ends its slot list).
+  EntityHandleOf<CBasePlayerItem> m_rgpPlayerItems[MAX_ITEM_TYPES];
+  EntityHandleOf<CBasePlayerItem> m_pActiveItem;
+  EntityHandleOf<CBasePlayerItem> m_pLastSentItem;
+  EntityHandleOf<CBasePlayerItem> m_pLastItem;
   int m_rgAmmo[MAX_AMMO_SLOTS] = {};
   int m_rgAmmoSent[MAX_AMMO_SLOTS] = {};
   Vec3 m_vecAimOffset;  // pitch, yaw, roll

@@ -173,8 +173,9 @@ void CBasePlayer::PackItemsOnDeath() {
   if (weapons_policy != GR_PLR_DROP_GUN_NO || ammo_policy != GR_PLR_DROP_AMMO_NO) {
     CBasePlayerItem* packed[kMaxPackedWeapons] = {};
     int packed_count = 0;
+    CBasePlayerItem* active = m_pActiveItem;
     if (weapons_policy == GR_PLR_DROP_GUN_ACTIVE) {
-      if (m_pActiveItem) packed[packed_count++] = m_pActiveItem;
+      if (active) packed[packed_count++] = active;
     } else if (weapons_policy == GR_PLR_DROP_GUN_ALL) {
       for (CBasePlayerItem* item : m_rgpPlayerItems) {
         for (; item && packed_count < kMaxPackedWeapons; item = item->m_pNext)
@@ -185,8 +186,8 @@ void CBasePlayer::PackItemsOnDeath() {
     bool packed_ammo[MAX_AMMO_SLOTS] = {};
     if (ammo_policy == GR_PLR_DROP_AMMO_ALL) {
       for (int i = 0; i < MAX_AMMO_SLOTS; ++i) packed_ammo[i] = m_rgAmmo[i] > 0;
-    } else if (ammo_policy == GR_PLR_DROP_AMMO_ACTIVE && m_pActiveItem) {
-      for (int index : {m_pActiveItem->PrimaryAmmoType(), m_pActiveItem->SecondaryAmmoType()}) {
+    } else if (ammo_policy == GR_PLR_DROP_AMMO_ACTIVE && active) {
+      for (int index : {active->PrimaryAmmoType(), active->SecondaryAmmoType()}) {
         if (index >= 0 && index < MAX_AMMO_SLOTS && m_rgAmmo[index] > 0) packed_ammo[index] = true;
       }
     }

@@ -69,7 +69,7 @@ int CBasePlayer::AddPlayerItem(CBasePlayerItem* item) {
       if (g_pGameRules) g_pGameRules->WeaponPickedUp(this, item);
       item->RespawnPickupByPolicy();
       held->RefreshItemInfo();
-      if (m_pActiveItem) m_pActiveItem->RefreshItemInfo();
+      if (CBasePlayerItem* active = m_pActiveItem) active->RefreshItemInfo();
       item->Kill();
     } else if (g_givingAll) {
       item->Kill();
@@ -99,15 +99,15 @@ int CBasePlayer::RemovePlayerItem(CBasePlayerItem* item) {
     m_pVars->viewmodel = StringHandle{};
     m_pVars->weaponmodel = StringHandle{};
   }
-  // Every pointer that names the item goes, so nothing later uses it once it is removed.
+  // Every reference to the item goes, so that it is not used again once it is out of the lists.
   if (m_pLastItem == item) m_pLastItem = nullptr;
   if (m_pLastSentItem == item) m_pLastSentItem = nullptr;
 
-  for (CBasePlayerItem** link = &m_rgpPlayerItems[item->HudSlot()]; *link;
-       link = &(*link)->m_pNext) {
-    if (*link == item) {
+  for (EntityHandleOf<CBasePlayerItem>* link = &m_rgpPlayerItems[item->HudSlot()];
+       CBasePlayerItem* linked = *link; link = &linked->m_pNext) {
+    if (linked == item) {
       *link = item->m_pNext;
-      item->m_pNext = nullptr;
+      item->m_pNext.Clear();
       return 1;
     }
   }
@@ -127,7 +127,7 @@ int CBasePlayer::GiveAmmo(int amount, const char* name, int maximum) {
 
 void CBasePlayer::HolsterActive() {
   ClearAutoaim();
-  if (m_pActiveItem) m_pActiveItem->Holster(0);
+  if (CBasePlayerItem* active = m_pActiveItem) active->Holster(0);
 }
 
 void CBasePlayer::SelectHeldItem(const char* class_name) {
@@ -180,7 +180,8 @@ void CBasePlayer::DropWeapon(const char* class_name) {
   if (!g_pGameRules || !g_pGameRules->IsMultiplayer()) return;
   if (g_engine.CvarFloat("mp_weaponstay") > 0) return;
 
-  CBasePlayerItem* item = class_name && *class_name ? FindItemNamed(class_name) : m_pActiveItem;
+  CBasePlayerItem* item =
+      class_name && *class_name ? FindItemNamed(class_name) : m_pActiveItem.Get();
   if (!item) return;
 
   g_pGameRules->SwitchToBestWeapon(this, item);
@@ -218,9 +219,9 @@ void CBasePlayer::StripAllItems(bool remove_suit) {
   m_pActiveItem = nullptr;
   m_pLastItem = nullptr;
   m_pLastSentItem = nullptr;
-  for (CBasePlayerItem*& list : m_rgpPlayerItems) {
+  for (EntityHandleOf<CBasePlayerItem>& list : m_rgpPlayerItems) {
     CBasePlayerItem* item = list;
-    list = nullptr;
+    list.Clear();
     while (item) {
       CBasePlayerItem* next = item->m_pNext;
       item->Drop();

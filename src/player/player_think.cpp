@@ -75,7 +75,8 @@ void CBasePlayer::BeforeMoveThink() {
   if (g_fGameOver) return;
 
   UTIL_ComputeBasisVectors(v.v_angle);
-  if (m_pActiveItem && m_flNextAttack <= g_globals->time) m_pActiveItem->PreFrame();
+  CBasePlayerItem* active = m_pActiveItem;
+  if (active && m_flNextAttack <= g_globals->time) active->PreFrame();
 
   WaterMove();
 
@@ -165,7 +166,7 @@ void CBasePlayer::AfterMoveThink() {
     if (m_afButtonPressed & IN_USE) PlayerUse();
   } else if (m_flNextAttack <= g_globals->time) {
     RunImpulse();
-    if (m_pActiveItem) m_pActiveItem->PostFrame();
+    if (CBasePlayerItem* active = m_pActiveItem) active->PostFrame();
   }
 
   if ((v.flags & kFlagOnGround) && v.health > 0 && m_flFallVelocity >= kLandingSoundSpeed)

@@ -21,7 +21,8 @@ class CSinglePlayerRules final : public CGameRules {
   void Think() override {}
   int FlashlightAllowed() override { return 1; }
   int ShouldSwitchToWeapon(CBasePlayer* player, CBasePlayerItem* /*weapon*/) override {
-    return !player->m_pActiveItem || player->m_pActiveItem->MayHolster() ? 1 : 0;
+    CBasePlayerItem* active = player->m_pActiveItem;
+    return !active || active->MayHolster() ? 1 : 0;
   }
   int SwitchToBestWeapon(CBasePlayer* /*player*/, CBasePlayerItem* /*current*/) override {
     return 0;

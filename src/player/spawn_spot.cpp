@@ -64,7 +64,7 @@ CBaseEntity* DeathmatchSpot(CBasePlayer* player) {
 // A new map: the spots of the last one are gone, the spectators' as well.
 void ForgetLastSpawnSpot() {
   g_lastSpawnSpot.Clear();
-  g_clientState.spectator_spot = nullptr;
+  g_clientState.spectator_spot.Clear();
 }
 
 CBaseEntity* SelectSpawnSpot(CBasePlayer* player) {

@@ -45,15 +45,15 @@ class CSpectator {
   // means there is no other spot; the search then starts afresh next time, so a single spot
   // is reached on every second try.
   void MoveToNextSpot() {
-    CBaseEntity* last = CBaseEntity::Instance(g_clientState.spectator_spot);
+    CBaseEntity* last = g_clientState.spectator_spot.Get();
     CBaseEntity* spot = UTIL_NextEntityByClass(last, "info_player_deathmatch");
     if (!spot && last) spot = UTIL_NextEntityByClass(nullptr, "info_player_deathmatch");
     if (!spot || spot == last) {
       g_engine.ConsoleMessage(kConsoleNotice, "Could not find a spawn spot.\n");
-      g_clientState.spectator_spot = nullptr;
+      g_clientState.spectator_spot.Clear();
       return;
     }
-    g_clientState.spectator_spot = spot->Slot();
+    g_clientState.spectator_spot.Set(spot);
     UTIL_SetOrigin(&m_vars, spot->m_pVars->origin);
     m_vars.angles = spot->m_pVars->angles;
     m_vars.fixangle = 0;

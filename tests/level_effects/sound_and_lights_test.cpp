@@ -35,7 +35,7 @@ TEST_F(EnvSoundTest, TheNearestClaimsThePlayerAndAnotherMustClaimItAfterItLeaves
   RunFor(2);
   ASSERT_FALSE(RoomTypesSent().empty());
   EXPECT_EQ(RoomTypesSent().back(), (std::vector<int>{player.EntityIndex(), 9}));
-  EXPECT_EQ(player.m_pRoomSoundEntity, near.containing_slot);
+  EXPECT_EQ(player.m_pRoomSoundEntity.Slot(), near.containing_slot);
   EXPECT_FLOAT_EQ(player.m_flRoomSoundType, 9.7f);
 
   // Out of everyone's reach: the acoustics stay as they were, and nothing is sent.
@@ -44,7 +44,7 @@ TEST_F(EnvSoundTest, TheNearestClaimsThePlayerAndAnotherMustClaimItAfterItLeaves
   RunFor(2);
   EXPECT_TRUE(RoomTypesSent().empty());
   EXPECT_FLOAT_EQ(player.m_flRoomSoundType, 0);
-  EXPECT_EQ(player.m_pRoomSoundEntity, near.containing_slot);
+  EXPECT_EQ(player.m_pRoomSoundEntity.Slot(), near.containing_slot);
 
   // Back within the far one's reach only.
   MoveTo(player, {64, 600, 36});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/customization.h"
+#include "player/items/player_item.h"
 #include "tests/player/player_fixture.h"
 
 namespace {

@@ -93,7 +93,7 @@ TEST_F(SinglePlayerTest, ABoxIsTakenOnlyOnTheGroundAndOnlyByTheLiving) {
   EntityVars& vars = Spawn("weaponbox", {{"origin", "300 0 200"}, {"9mm", "30"}});
   auto& box = static_cast<CWeaponBox&>(*CBaseEntity::Instance(&vars));
   player_->GiveNamedItem("weapon_testshotgun");
-  auto* shotgun = player_->m_pActiveItem;
+  CBasePlayerItem* shotgun = player_->m_pActiveItem;
   ASSERT_NE(shotgun, nullptr);
   EXPECT_EQ(box.PackWeapon(shotgun), 1);
   EXPECT_EQ(player_->m_pActiveItem, nullptr);

@@ -217,7 +217,8 @@ TEST_F(WeaponTest, TheWeaponInHandSurvivesSaveAndRestore) {
   SaveAndRestore();
   auto* player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
   ASSERT_NE(player, nullptr);
-  auto* restored = static_cast<CBasePlayerWeapon*>(player->m_pActiveItem);
+  CBasePlayerItem* restored_item = player->m_pActiveItem;
+  auto* restored = restored_item ? restored_item->AsWeapon() : nullptr;
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(restored->m_iId, id);
   EXPECT_EQ(restored->m_iClip, 3);
@@ -226,6 +227,60 @@ TEST_F(WeaponTest, TheWeaponInHandSurvivesSaveAndRestore) {
   EXPECT_EQ(restored->m_iPrimaryAmmoType, ammo_type);
   ASSERT_NE(player->m_rgpPlayerItems[0], nullptr);
   EXPECT_EQ(player->m_rgpPlayerItems[0]->m_iId, kTestBarId);
+}
+
+// A kill target can name a weapon that lies in a box (a mapper's name kept through pickup, or one
+// that save data gave it): the box then holds only the rest, through saving, loading and the
+// touch that empties it.
+TEST_F(WeaponTest, AWeaponRemovedFromItsBoxIsNoLongerInIt) {
+  EntityVars& placed = Spawn("weapon_testshotgun", {{"origin", "0 0 0"}, {"targetname", "loot"}});
+  Touch(placed, *player_->m_pVars);
+  auto& shotgun = static_cast<CTestWeapon&>(*CBaseEntity::Instance(&placed));
+  ASSERT_EQ(shotgun.m_pPlayer, player_);
+  CTestWeapon& gun = Give("weapon_testgun");
+  EntityVars& box_vars = Spawn("weaponbox", {{"origin", "300 0 0"}});
+  auto& box = static_cast<CWeaponBox&>(*CBaseEntity::Instance(&box_vars));
+  ASSERT_EQ(box.PackWeapon(&shotgun), 1);
+  ASSERT_EQ(box.PackWeapon(&gun), 1);
+
+  Use(Spawn("trigger_relay", {{"killtarget", "loot"}}));
+  RunFor(1);
+  EXPECT_FALSE(Exists(placed));
+  EXPECT_EQ(box.m_rgpPlayerItems[2], nullptr);
+  EXPECT_EQ(box.IsEmptyBox(), 0);
+
+  SaveAndRestore();
+  EntityVars* restored_box = FindClass("weaponbox");
+  ASSERT_NE(restored_box, nullptr);
+  auto* player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(player, nullptr);
+  RunFor(0.5);
+  ASSERT_NE(restored_box->flags & kFlagOnGround, 0);
+  Touch(*restored_box, *player->m_pVars);
+  EXPECT_TRUE(player->HasItemNamed("weapon_testgun"));
+  EXPECT_FALSE(player->HasItemNamed("weapon_testshotgun"));
+  EXPECT_EQ(player->m_rgpPlayerItems[2], nullptr);
+  EXPECT_NE(restored_box->flags & kFlagKillMe, 0);
+}
+
+// Save data can give the player a name that a kill target then removes, while its weapons
+// still follow it: they are then held by nobody, in later frames and in the next save.
+TEST_F(WeaponTest, TheWeaponsOfARemovedPlayerAreHeldByNobody) {
+  CTestWeapon& gun = Give("weapon_testgun");
+  EntityVars& gun_vars = *gun.m_pVars;
+  ASSERT_EQ(player_->m_pActiveItem, &gun);
+  player_->m_pVars->targetname = AllocString("gordon");
+  Use(Spawn("trigger_relay", {{"killtarget", "gordon"}}));
+  RunFor(1);
+  ASSERT_EQ(Host().SlotAt(1)->private_data, nullptr);
+  ASSERT_TRUE(Exists(gun_vars));
+  EXPECT_EQ(gun.m_pPlayer, nullptr);
+
+  SaveAndRestore();
+  EntityVars* restored = FindClass("weapon_testgun");
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(static_cast<CBasePlayerItem*>(CBaseEntity::Instance(restored))->m_pPlayer, nullptr);
+  RunFor(1);
 }
 
 class MultiplayerWeaponTest : public items_test::GameFixture {};

@@ -3,6 +3,7 @@
 // its ammunition by time, its effects and what survives a save.
 #include <cmath>
 
+#include "engine/engine.h"
 #include "entity/beam.h"
 #include "entity/sprite.h"
 #include "tests/player_weapons/weapon_fixture.h"
@@ -191,6 +192,35 @@ TEST_F(EgonTest, ARunningBeamComesBackAfterARestoreWithNewEffects) {
   Host().Client(player.EntityIndex()).command.buttons = IN_ATTACK;
   RunFrames(3);
   EXPECT_EQ(CountBeams(), 2);
+}
+
+// Something else can remove the beams and the spark of a running egon (a kill target, a removal
+// that save data asked for): the gun makes them again, and saves without them.
+TEST_F(EgonTest, EffectsRemovedByOthersAreMadeAgain) {
+  Draw("weapon_egon", 50);
+  Target(Vec3{300, 0, 60});
+  auto remove_effects = [this] {
+    for (const char* class_name : {"beam", "env_sprite"}) {
+      for (EntityVars* effect : EntitiesOf(class_name)) {
+        g_engine.RemoveEntity(effect->containing_slot);
+      }
+    }
+  };
+  HoldFor(IN_ATTACK, 0.5);
+  ASSERT_EQ(CountBeams(), 2);
+  remove_effects();
+  HoldFor(IN_ATTACK, 0.3);
+  EXPECT_EQ(CountBeams(), 2);
+  EXPECT_EQ(CountEntities("env_sprite"), 1);
+
+  remove_effects();
+  SaveAndRestore();
+  Host().Client(1).command.buttons = IN_ATTACK;
+  RunFrames(3);
+  EXPECT_EQ(CountBeams(), 2);
+  Host().Client(1).command.buttons = 0;
+  RunFrames(2);
+  EXPECT_EQ(CountBeams(), 0);
 }
 
 class MultiplayerEgonTest : public weapons_test::MultiplayerWeaponFixture {};

@@ -1,5 +1,6 @@
 // The hand grenade, the satchel charge, the tripmine and the snarks: thrown or planted, what
 // they do in the world, and the weapon that goes once its last one is gone.
+#include "engine/engine.h"
 #include "player/items/item_info.h"
 #include "player/weapons/satchel.h"
 #include "tests/player_weapons/weapon_fixture.h"
@@ -248,6 +249,26 @@ TEST_F(TripmineTest, AMapPlacedMineBlowsUpForTheWorld) {
   HoldFor(0, 0.6);
   ASSERT_EQ(TempEffects(weapons_test::kTempExplosion).size(), 1u);
   EXPECT_FALSE(walker.blows.empty());
+}
+
+// Something else can remove an armed mine's beam: the mine casts it again, and still goes off
+// when the new beam is crossed, after a save as well.
+TEST_F(TripmineTest, ABeamRemovedByOthersIsCastAgain) {
+  Hold(IN_ATTACK);
+  Place(Vec3{0, 200, 36});
+  HoldFor(0, 2.7);
+  ASSERT_EQ(CountEntities("beam"), 1);
+  g_engine.RemoveEntity(EntitiesOf("beam")[0]->containing_slot);
+  HoldFor(0, 0.3);
+  EXPECT_EQ(CountEntities("beam"), 1);
+
+  SaveAndRestore();
+  RunFrames(3);
+  EXPECT_EQ(CountEntities("beam"), 1);
+  Target(Vec3{0, 0, 60}, Vec3{16, 16, 16});
+  RunFor(0.6);
+  EXPECT_EQ(CountEntities("beam"), 0);
+  EXPECT_EQ(TempEffects(weapons_test::kTempExplosion).size(), 1u);
 }
 
 class SnarkTest : public ThrownTest {};

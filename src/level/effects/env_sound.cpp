@@ -57,7 +57,7 @@ void CEnvSound::Think() {
   }
   CBasePlayer& player = *static_cast<CBasePlayer*>(entity);
 
-  if (player.m_pRoomSoundEntity == Slot()) {
+  if (player.m_pRoomSoundEntity == this) {
     if (player.m_flRoomSoundType != 0 && player.m_flRoomSoundRange != 0) {
       const float range = RangeTo(player);
       if (range >= 0) {
@@ -75,7 +75,7 @@ void CEnvSound::Think() {
 
   const float range = RangeTo(player);
   if (range >= 0 && (range < player.m_flRoomSoundRange || player.m_flRoomSoundRange == 0)) {
-    player.m_pRoomSoundEntity = Slot();
+    player.m_pRoomSoundEntity.Set(this);
     player.m_flRoomSoundType = m_flRoomtype;
     player.m_flRoomSoundRange = range;
     g_engine.MessageBegin(kMsgOne, kMsgRoomType, nullptr, client);

@@ -103,7 +103,7 @@ void CBasePlayerItem::AttachToOwner(CBasePlayer* player) {
 }
 
 int CBasePlayerItem::SendWeaponState(CBasePlayer* player) {
-  if (m_pNext) m_pNext->SendWeaponState(player);
+  if (CBasePlayerItem* next = m_pNext) next->SendWeaponState(player);
   return 1;
 }
 
@@ -212,15 +212,16 @@ void CBasePlayerWeapon::Holster(int skip_local) {
 }
 
 void CBasePlayerWeapon::PostFrame() {
-  if (!m_pPlayer) return;
-  EntityVars* player = m_pPlayer->m_pVars;
+  CBasePlayer* holder = m_pPlayer;
+  if (!holder) return;
+  EntityVars* player = holder->m_pVars;
   const ItemInfo& info = Info();
   const float now = g_globals->time;
   const float base_time = TimersCountDown() ? 0.0f : now;
 
-  if (m_fReloading && now >= m_pPlayer->m_flNextAttack) {
+  if (m_fReloading && now >= holder->m_flNextAttack) {
     if (IsAmmoIndex(m_iPrimaryAmmoType)) {
-      int& stock = m_pPlayer->m_rgAmmo[m_iPrimaryAmmoType];
+      int& stock = holder->m_rgAmmo[m_iPrimaryAmmoType];
       int moved = std::min(info.max_clip - m_iClip, stock);
       m_iClip += moved;
       stock -= moved;
@@ -230,12 +231,12 @@ void CBasePlayerWeapon::PostFrame() {
 
   const int buttons = player->button;
   if ((buttons & IN_ATTACK2) && CanAttackAt(m_flNextSecondaryAttack, now)) {
-    if (info.ammo2 && AmmoStock(m_pPlayer, SecondaryAmmoType()) == 0) m_fFireOnEmpty = 1;
+    if (info.ammo2 && AmmoStock(holder, SecondaryAmmoType()) == 0) m_fFireOnEmpty = 1;
     SecondaryFire();
     player->button &= ~IN_ATTACK2;
   } else if ((buttons & IN_ATTACK) && CanAttackAt(m_flNextPrimaryAttack, now)) {
     if ((m_iClip == 0 && info.ammo1) ||
-        (info.max_clip == -1 && AmmoStock(m_pPlayer, PrimaryAmmoType()) == 0)) {
+        (info.max_clip == -1 && AmmoStock(holder, PrimaryAmmoType()) == 0)) {
       m_fFireOnEmpty = 1;
     }
     PrimaryFire();
@@ -245,7 +246,7 @@ void CBasePlayerWeapon::PostFrame() {
     m_fFireOnEmpty = 0;
     if (!HasAmmoToUse() && m_flNextPrimaryAttack < base_time) {
       if (!(info.flags & kItemFlagNoAutoSwitchEmpty) &&
-          g_pGameRules->SwitchToBestWeapon(m_pPlayer, this)) {
+          g_pGameRules->SwitchToBestWeapon(holder, this)) {
         m_flNextPrimaryAttack = base_time + kEmptySwitchDelay;
         return;
       }
@@ -275,7 +276,7 @@ int CBasePlayerWeapon::SendWeaponState(CBasePlayer* player) {
     m_iClientWeaponState = state;
     player->m_fCurWeaponSent = 1;
   }
-  if (m_pNext) m_pNext->SendWeaponState(player);
+  if (CBasePlayerItem* next = m_pNext) next->SendWeaponState(player);
   return 1;
 }
 
@@ -391,16 +392,3 @@ EXPORT_THINK(CBasePlayerItem, Materialize)
 EXPORT_THINK(CBasePlayerItem, AttemptToMaterialize)
 EXPORT_TOUCH(CBasePlayerItem, DefaultTouch)
 EXPORT_THINK(CBasePlayerItem, DestroyItem)
-
-int CBasePlayerItem::Save(CSave& save) {
-  if (!CBaseAnimating::Save(save)) return 0;
-  return save.WriteFields("CBasePlayerItem", this, SaveTable());
-}
-
-int CBasePlayerItem::Restore(CSaveReader& reader) {
-  if (!CBaseAnimating::Restore(reader)) return 0;
-  const int status = reader.ReadFields("CBasePlayerItem", this, SaveTable());
-  KeepIfOfClass(m_pPlayer);
-  KeepIfOfClass(m_pNext);
-  return status;
-}

@@ -67,14 +67,12 @@ class CBasePlayerItem : public CBaseAnimating {
 
   const ItemInfo& Info() const { return ItemInfoOf(m_iId); }
 
-  CBasePlayer* m_pPlayer = nullptr;    // the carrying player; null in the world
-  CBasePlayerItem* m_pNext = nullptr;  // the next item of the same slot list
+  // Both read as null once their entity is gone: a list that named a removed item ends there.
+  EntityHandleOf<CBasePlayer> m_pPlayer;    // the carrying player; null in the world
+  EntityHandleOf<CBasePlayerItem> m_pNext;  // the next item of the same slot list
   int m_iId = 0;
 
-  int Save(CSave& save) override;
-  int Restore(CSaveReader& reader) override;
-
-  SAVE_FIELDS(CBasePlayerItem, FIELD(m_pPlayer), FIELD(m_pNext), FIELD(m_iId));
+  SAVE_TABLE(CBasePlayerItem, CBaseAnimating, FIELD(m_pPlayer), FIELD(m_pNext), FIELD(m_iId));
 };
 
 class CBasePlayerWeapon : public CBasePlayerItem {

@@ -58,7 +58,7 @@ void CWeaponBox::Touch(CBaseEntity* other) {
     m_rgiszAmmo[i] = StringHandle{};
     m_rgAmmo[i] = 0;
   }
-  for (CBasePlayerItem*& head : m_rgpPlayerItems) {
+  for (EntityHandleOf<CBasePlayerItem>& head : m_rgpPlayerItems) {
     while (CBasePlayerItem* item = head) {
       head = item->m_pNext;
       if (player->AddPlayerItem(item)) item->AttachToOwner(player);
@@ -83,7 +83,8 @@ int CWeaponBox::PackWeapon(CBasePlayerItem* weapon) {
   int slot = weapon->HudSlot();
   if (slot < 0 || slot >= kHudSlots) return 0;
   if (HoldsWeaponOfClass(weapon)) return 0;
-  if (weapon->m_pPlayer && !weapon->m_pPlayer->RemovePlayerItem(weapon)) return 0;
+  if (CBasePlayer* holder = weapon->m_pPlayer; holder && !holder->RemovePlayerItem(weapon))
+    return 0;
 
   weapon->m_pNext = m_rgpPlayerItems[slot];
   m_rgpPlayerItems[slot] = weapon;
@@ -156,15 +157,3 @@ int CWeaponBox::IsEmptyBox() {
 
 ENTITY_FACTORY(weaponbox, CWeaponBox)
 EXPORT_THINK(CWeaponBox, Kill)
-
-int CWeaponBox::Save(CSave& save) {
-  if (!CBaseEntity::Save(save)) return 0;
-  return save.WriteFields("CWeaponBox", this, SaveTable());
-}
-
-int CWeaponBox::Restore(CSaveReader& reader) {
-  if (!CBaseEntity::Restore(reader)) return 0;
-  const int status = reader.ReadFields("CWeaponBox", this, SaveTable());
-  KeepIfOfClass(m_rgpPlayerItems);
-  return status;
-}

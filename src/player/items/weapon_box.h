@@ -32,14 +32,11 @@ class CWeaponBox : public CBaseEntity {
   int HoldsWeaponOfClass(CBasePlayerItem* weapon);
   int IsEmptyBox();
 
-  CBasePlayerItem* m_rgpPlayerItems[kHudSlots] = {};
+  EntityHandleOf<CBasePlayerItem> m_rgpPlayerItems[kHudSlots];
   StringHandle m_rgiszAmmo[kMaxAmmoSlots] = {};  // slot 0 is never filled
   int m_rgAmmo[kMaxAmmoSlots] = {};
   int m_cAmmoTypes = 0;  // ammunition keys taken from the map
 
-  int Save(CSave& save) override;
-  int Restore(CSaveReader& reader) override;
-
-  SAVE_FIELDS(CWeaponBox, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo), FIELD(m_rgAmmo),
-              FIELD(m_cAmmoTypes));
+  SAVE_TABLE(CWeaponBox, CBaseEntity, FIELD(m_rgpPlayerItems), FIELD(m_rgiszAmmo), FIELD(m_rgAmmo),
+             FIELD(m_cAmmoTypes));
 };

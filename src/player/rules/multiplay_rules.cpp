@@ -82,9 +82,9 @@ std::string KillerWeaponName(EntityVars* killer, EntityVars* inflictor, bool kil
     if (killer_is_client && inflictor == killer) {
       name = "world";
       CBasePlayer* player = ExistingPlayer(SlotOf(killer));
-      if (player && player->m_pActiveItem) {
-        const char* item_name = ItemInfoOf(player->m_pActiveItem->m_iId).name;
-        name = item_name ? item_name : player->m_pActiveItem->ClassName();
+      if (CBasePlayerItem* active = player ? player->m_pActiveItem.Get() : nullptr) {
+        const char* item_name = ItemInfoOf(active->m_iId).name;
+        name = item_name ? item_name : active->ClassName();
       }
     }
   }

@@ -87,9 +87,10 @@ class CEgon : public CBasePlayerWeapon {
     m_flAmmoUseTime = now + interval;
   }
 
-  CBeam* m_pBeam = nullptr;
-  CBeam* m_pNoise = nullptr;
-  CSprite* m_pSprite = nullptr;
+  // Something else may remove the effects: a removed one reads as null.
+  EntityHandleOf<CBeam> m_pBeam;
+  EntityHandleOf<CBeam> m_pNoise;
+  EntityHandleOf<CSprite> m_pSprite;
   float m_shootTime = 0;  // when the running sound takes over; 0 once it has
   int m_fireState = kOff;
   int m_fireMode = kWide;
@@ -97,7 +98,7 @@ class CEgon : public CBasePlayerWeapon {
   float m_flAmmoUseTime = 0;
 
  public:
-  // The effects are never saved: after a restore the pointers come back empty.
+  // The effects are never saved: after a restore the handles come back empty.
   SAVE_TABLE(CEgon, CBasePlayerWeapon, FIELD(m_pBeam), FIELD(m_pNoise), FIELD(m_pSprite),
              TIME_FIELD(m_shootTime), FIELD(m_fireState), FIELD(m_fireMode),
              TIME_FIELD(m_shakeTime), TIME_FIELD(m_flAmmoUseTime));
@@ -189,11 +190,11 @@ void CEgon::BeamStep(Vec3 source, Vec3 aim) {
 
   const bool multiplayer = weapons::IsMultiplayer();
   // The spark shows only on what the beam can hurt. No sprite yet before the first refresh.
-  if (multiplayer && m_pSprite) {
+  if (CSprite* spark = multiplayer ? m_pSprite.Get() : nullptr) {
     if (struck->m_pVars->takedamage != DAMAGE_NO) {
-      m_pSprite->m_pVars->effects &= ~kEffectNoDraw;
+      spark->m_pVars->effects &= ~kEffectNoDraw;
     } else {
-      m_pSprite->m_pVars->effects |= kEffectNoDraw;
+      spark->m_pVars->effects |= kEffectNoDraw;
     }
   }
 
@@ -239,35 +240,38 @@ void CEgon::SpawnBeams() {
   RemoveBeams();
   const int player_index = m_pPlayer->EntityIndex();
 
-  m_pBeam = CBeam::CreateBeam(kBeamSprite, 40);
-  if (m_pBeam) {
-    m_pBeam->InitPointToEntity(m_pVars->origin, player_index);
-    m_pBeam->SetFlags(kBeamFlagSine);
-    m_pBeam->SetEndAttachment(kMuzzleAttachment);
-    m_pBeam->m_pVars->spawnflags |= SF_BEAM_NOT_SAVED;
-    m_pBeam->SetScrollRate(Wide() ? 50 : 110);
-    m_pBeam->SetNoise(Wide() ? 20 : 5);
+  CBeam* beam = CBeam::CreateBeam(kBeamSprite, 40);
+  m_pBeam = beam;
+  if (beam) {
+    beam->InitPointToEntity(m_pVars->origin, player_index);
+    beam->SetFlags(kBeamFlagSine);
+    beam->SetEndAttachment(kMuzzleAttachment);
+    beam->m_pVars->spawnflags |= SF_BEAM_NOT_SAVED;
+    beam->SetScrollRate(Wide() ? 50 : 110);
+    beam->SetNoise(Wide() ? 20 : 5);
   }
 
-  m_pNoise = CBeam::CreateBeam(kBeamSprite, 55);
-  if (m_pNoise) {
-    m_pNoise->InitPointToEntity(m_pVars->origin, player_index);
-    m_pNoise->SetScrollRate(25);
-    m_pNoise->SetBrightness(100);
-    m_pNoise->SetEndAttachment(kMuzzleAttachment);
-    m_pNoise->m_pVars->spawnflags |= SF_BEAM_NOT_SAVED;
+  CBeam* noise = CBeam::CreateBeam(kBeamSprite, 55);
+  m_pNoise = noise;
+  if (noise) {
+    noise->InitPointToEntity(m_pVars->origin, player_index);
+    noise->SetScrollRate(25);
+    noise->SetBrightness(100);
+    noise->SetEndAttachment(kMuzzleAttachment);
+    noise->m_pVars->spawnflags |= SF_BEAM_NOT_SAVED;
     if (Wide()) {
-      m_pNoise->SetColor(50, 50, 255);
-      m_pNoise->SetNoise(8);
+      noise->SetColor(50, 50, 255);
+      noise->SetNoise(8);
     } else {
-      m_pNoise->SetColor(80, 120, 255);
-      m_pNoise->SetNoise(2);
+      noise->SetColor(80, 120, 255);
+      noise->SetNoise(2);
     }
   }
 
-  m_pSprite = CSprite::CreateSprite(kSparkSprite, m_pVars->origin, false);
-  if (m_pSprite) {
-    EntityVars& spark = *m_pSprite->m_pVars;
+  CSprite* sprite = CSprite::CreateSprite(kSparkSprite, m_pVars->origin, false);
+  m_pSprite = sprite;
+  if (sprite) {
+    EntityVars& spark = *sprite->m_pVars;
     spark.scale = 1.0f;
     spark.rendermode = weapons::kRenderGlow;
     spark.rendercolor = Vec3{255, 255, 255};
@@ -280,43 +284,41 @@ void CEgon::SpawnBeams() {
 void CEgon::RefreshBeams(Vec3 end, float blend) {
   if (!m_pBeam) SpawnBeams();
   const float now = g_globals->time;
-  if (m_pBeam) {
+  if (CBeam* beam = m_pBeam) {
     // The beam runs from the struck point to the muzzle.
-    m_pBeam->SetStartPos(end);
-    m_pBeam->SetBrightness(int(255 - blend * 180));
-    m_pBeam->SetWidth(float(int(40 - blend * 20)));
+    beam->SetStartPos(end);
+    beam->SetBrightness(int(255 - blend * 180));
+    beam->SetWidth(float(int(40 - blend * 20)));
     const int blue = int(64 + 80 * std::fabs(std::sin(now * 10)));
     if (Wide()) {
-      m_pBeam->SetColor(int(30 + 25 * blend), int(30 + 30 * blend), blue);
+      beam->SetColor(int(30 + 25 * blend), int(30 + 30 * blend), blue);
     } else {
-      m_pBeam->SetColor(int(60 + 25 * blend), int(120 + 30 * blend), blue);
+      beam->SetColor(int(60 + 25 * blend), int(120 + 30 * blend), blue);
     }
   }
-  if (m_pSprite) {
-    UTIL_SetOrigin(m_pSprite->m_pVars, end);
-    EntityVars& spark = *m_pSprite->m_pVars;
+  if (CSprite* sprite = m_pSprite) {
+    UTIL_SetOrigin(sprite->m_pVars, end);
+    EntityVars& spark = *sprite->m_pVars;
     spark.frame += 8 * g_globals->frame_time;
-    if (spark.frame > m_pSprite->m_maxFrame) spark.frame = 0;
+    if (spark.frame > sprite->m_maxFrame) spark.frame = 0;
   }
-  if (m_pNoise) {
-    m_pNoise->SetStartPos(end);
-  }
+  if (CBeam* noise = m_pNoise) noise->SetStartPos(end);
 }
 
 void CEgon::RemoveBeams() {
-  if (m_pBeam) UTIL_MarkForRemoval(m_pBeam);
-  if (m_pNoise) UTIL_MarkForRemoval(m_pNoise);
-  if (m_pSprite) {
+  UTIL_MarkForRemoval(m_pBeam);
+  UTIL_MarkForRemoval(m_pNoise);
+  if (CSprite* sprite = m_pSprite) {
     if (Wide()) {
       // Left to grow and fade.
-      m_pSprite->Expand(10, 500);
+      sprite->Expand(10, 500);
     } else {
-      UTIL_MarkForRemoval(m_pSprite);
+      UTIL_MarkForRemoval(sprite);
     }
   }
-  m_pBeam = nullptr;
-  m_pNoise = nullptr;
-  m_pSprite = nullptr;
+  m_pBeam.Clear();
+  m_pNoise.Clear();
+  m_pSprite.Clear();
 }
 
 void CEgon::StopBeam() {

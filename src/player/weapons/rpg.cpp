@@ -104,7 +104,7 @@ class CRpg : public CBasePlayerWeapon {
 
   int m_fSpotActive = 0;
   int m_cActiveRockets = 0;
-  EntityHandle m_pLaserSpot;  // none while the spot is off
+  EntityHandleOf<CLaserSpot> m_pLaserSpot;  // none while the spot is off
 
  public:
   SAVE_TABLE(CRpg, CBasePlayerWeapon, FIELD(m_fSpotActive), FIELD(m_cActiveRockets));
@@ -199,10 +199,10 @@ void CRpg::Holster(int /*skip_local*/) {
 
 void CRpg::UpdateSpot() {
   if (!m_fSpotActive) return;
-  CBaseEntity* spot = m_pLaserSpot.Get();
+  CLaserSpot* spot = m_pLaserSpot;
   if (!spot) {
     spot = CLaserSpot::MakeSpot();
-    m_pLaserSpot.Set(spot);
+    m_pLaserSpot = spot;
     if (!spot) return;
   }
   CBasePlayer* player = m_pPlayer;
@@ -252,8 +252,8 @@ void CRpg::Reload() {
   const float now = g_globals->time;
   m_flNextPrimaryAttack = now + 0.5f;
   if (Guiding()) return;
-  if (CBaseEntity* spot = m_pLaserSpot.Get(); spot && m_fSpotActive) {
-    static_cast<CLaserSpot*>(spot)->HideFor(kSpotHideTime);
+  if (CLaserSpot* spot = m_pLaserSpot; spot && m_fSpotActive) {
+    spot->HideFor(kSpotHideTime);
     m_flNextSecondaryAttack = now + kSpotHideTime;
   }
   if (ReloadFromStock(kClipSize, kReloadAnimation, kReloadDelay)) {

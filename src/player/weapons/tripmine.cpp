@@ -74,11 +74,11 @@ class CTripmineGrenade : public CGrenade {
   Vec3 m_vecDir;
   Vec3 m_vecEnd;
   float m_flBeamLength = 0;
-  EntityHandle m_hOwner;  // the surface the mine sticks to
-  CBeam* m_pBeam = nullptr;
+  EntityHandle m_hOwner;          // the surface the mine sticks to
+  EntityHandleOf<CBeam> m_pBeam;  // null once removed, by the mine or by anything else
   Vec3 m_posOwner;
   Vec3 m_angleOwner;
-  EntitySlot* m_pRealOwner = nullptr;  // the player who planted it
+  EntityHandle m_pRealOwner;  // the player who planted it
 
  public:
   SAVE_TABLE(CTripmineGrenade, CGrenade, TIME_FIELD(m_flPowerUp), FIELD(m_vecDir),
@@ -213,7 +213,7 @@ void CTripmineGrenade::Spawn() {
   if (vars.owner) {
     EmitEntitySound(this, CHAN_VOICE, "weapons/mine_deploy.wav", 1.0f, ATTN_NORM, 0, 100);
     EmitEntitySound(this, CHAN_BODY, "weapons/mine_charge.wav", 0.2f, ATTN_NORM, 0, 100);
-    m_pRealOwner = vars.owner;
+    m_pRealOwner.Set(vars.owner);
   }
   UTIL_MakeVectorsPitchFlipped(vars.angles);
   m_vecDir = g_globals->forward;
@@ -292,17 +292,18 @@ void CTripmineGrenade::MakeBeam() {
   SetThink<&CTripmineGrenade::BeamBreakThink>();
   vars.nextthink = g_globals->time + kThinkInterval;
 
-  m_pBeam = CBeam::CreateBeam("sprites/laserbeam.spr", 10);
-  if (!m_pBeam) return;
-  m_pBeam->InitPointToEntity(vars.origin + m_vecDir * kBeamRange * m_flBeamLength, EntityIndex());
-  m_pBeam->SetColor(0, 214, 198);
-  m_pBeam->SetScrollRate(255);
-  m_pBeam->SetBrightness(64);
+  CBeam* beam = CBeam::CreateBeam("sprites/laserbeam.spr", 10);
+  m_pBeam = beam;
+  if (!beam) return;
+  beam->InitPointToEntity(vars.origin + m_vecDir * kBeamRange * m_flBeamLength, EntityIndex());
+  beam->SetColor(0, 214, 198);
+  beam->SetScrollRate(255);
+  beam->SetBrightness(64);
 }
 
 void CTripmineGrenade::KillBeam() {
-  if (m_pBeam) UTIL_MarkForRemoval(m_pBeam);
-  m_pBeam = nullptr;
+  UTIL_MarkForRemoval(m_pBeam);
+  m_pBeam.Clear();
 }
 
 void CTripmineGrenade::BeamBreakThink() {
@@ -319,9 +320,10 @@ void CTripmineGrenade::BeamBreakThink() {
 
   if (std::fabs(m_flBeamLength - trace.fraction) > kBeamTolerance || !m_hOwner || SurfaceMoved()) {
     // The planter gets the credit; a mine from the map blows up for the world.
-    vars.owner = m_pRealOwner;
+    EntitySlot* real_owner = m_pRealOwner.Slot();
+    vars.owner = real_owner;
     vars.health = 0;
-    EntityVars* planter = weapons::LiveOwnerVars(m_pRealOwner);
+    EntityVars* planter = weapons::LiveOwnerVars(real_owner);
     Killed(planter ? planter : &g_engine.EntityOfIndex(0)->vars, GIB_NORMAL);
     return;
   }
