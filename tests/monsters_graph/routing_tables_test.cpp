@@ -117,6 +117,7 @@ std::vector<std::vector<double>> AllDistances(const NodeGraph& graph, int hull) 
 
 class RoutingTablesTest : public GraphTest {
  protected:
+  void ExpectTablesOfOneSearchPerPair(const Generated& g);
   // Every table hop leads along a usable link and leaves exactly the rest of a shortest route,
   // so every table route is a shortest one; unreachable destinations give no hop at all.
   void ExpectShortestRoutes(const Generated& g, std::vector<int> hulls, int sampled_lengths) {
@@ -176,14 +177,22 @@ TEST_F(RoutingTablesTest, TableRoutesAreShortestWithAThousandNodes) {
   ExpectShortestRoutes(Chain(MAX_NODES, 40), {0}, 50);
 }
 
-// The tables are those that one search for every open pair gives, ties included. A pair
-// without a path says nothing of the way back, which one-way links may still give.
+// The tables are those that one search for every open pair gives, ties included: on the grid
+// many paths are equally long, so that the order of the search's queue decides between them; on
+// the scattered nodes none are.
 TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPair) {
-  Generated g = Grid(6, 100);
-  for (auto& link : g.links) {
+  Generated grid = Grid(6, 100);
+  for (auto& link : grid.links) {
     if ((link.from + link.to) % 5 == 0) link.hulls = kLinkSmallHull;
     if (link.from % 6 == 2 && link.to == link.from + 1) link.hulls = kLinkLargeHull;
   }
+  for (const Generated& g : {grid, Scattered(40, 900, 1, 3000, 3000)}) {
+    ExpectTablesOfOneSearchPerPair(g);
+  }
+}
+
+// A pair without a path says nothing of the way back, which one-way links may still give.
+void RoutingTablesTest::ExpectTablesOfOneSearchPerPair(const Generated& g) {
   MakeGraph(g.origins, g.links, kNodeLand, /*routing=*/false);
   int count = int(g.origins.size());
   std::vector<std::vector<int>> expected(kHullCount,

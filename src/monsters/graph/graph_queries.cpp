@@ -123,6 +123,127 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
   }
 }
 
+namespace {
+
+constexpr int kNotQueued = -1;
+constexpr int kTaken = -2;
+constexpr std::size_t kHeapArity = 4;
+
+// A min-heap of nodes with their path distances, where each node's place is known so that a
+// shorter path moves it up instead of queueing it again. It works in the scratch's storage.
+class IndexedHeap {
+ public:
+  IndexedHeap(std::vector<SearchHeapEntry>& heap, std::vector<int>& position, int node_count)
+      : m_position(position.data()) {
+    heap.resize(std::size_t(node_count));
+    m_heap = heap.data();
+    std::fill(position.begin(), position.end(), kNotQueued);
+  }
+
+  bool Empty() const { return m_count == 0; }
+  float TopKey() const { return m_heap[0].key; }
+  bool Queued(int node) const { return m_position[node] >= 0; }
+  bool Taken(int node) const { return m_position[node] == kTaken; }
+  void Push(int node, float key) { Up(m_count++, {key, node}); }
+  void MovedUp(int node, float key) { Up(std::size_t(m_position[node]), {key, node}); }
+  int Pop() {
+    int top = m_heap[0].node;
+    m_position[top] = kTaken;
+    if (--m_count > 0) Down(m_heap[m_count]);
+    return top;
+  }
+
+ private:
+  void Place(std::size_t i, SearchHeapEntry entry) {
+    m_heap[i] = entry;
+    m_position[entry.node] = int(i);
+  }
+  void Up(std::size_t i, SearchHeapEntry entry) {
+    while (i > 0) {
+      std::size_t parent = (i - 1) / kHeapArity;
+      if (!(m_heap[parent].key > entry.key)) break;
+      Place(i, m_heap[parent]);
+      i = parent;
+    }
+    Place(i, entry);
+  }
+  void Down(SearchHeapEntry entry) {
+    std::size_t i = 0;
+    for (;;) {
+      std::size_t first = i * kHeapArity + 1;
+      if (first >= m_count) break;
+      std::size_t end = std::min(first + kHeapArity, m_count);
+      std::size_t best = first;
+      for (std::size_t c = first + 1; c < end; ++c) {
+        if (m_heap[c].key < m_heap[best].key) best = c;
+      }
+      if (!(entry.key > m_heap[best].key)) break;
+      Place(i, m_heap[best]);
+      i = best;
+    }
+    Place(i, entry);
+  }
+
+  SearchHeapEntry* m_heap = nullptr;
+  int* m_position = nullptr;
+  std::size_t m_count = 0;
+};
+
+}  // namespace
+
+// Nodes are taken in order of distance. Apart from exact ties, that order does not depend on the
+// queue, and an entry left behind by a shorter path changes nothing: so the results equal those
+// of SearchFrom as long as no two nodes are taken at the same distance (the last one taken and
+// the next in line included), and no path reaches a node already taken (which only a negative
+// weight does).
+bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
+                                SearchScratch& scratch) const {
+  std::size_t count = std::size_t(m_cNodes);
+  scratch.distance.assign(count, -1);
+  scratch.previous.assign(count, -1);
+  scratch.first_hop.resize(count);
+  scratch.heap_position.resize(count);
+  float* path_distance = scratch.distance.data();
+  int* previous = scratch.previous.data();
+  int* first_hop = scratch.first_hop.data();
+  char* wanted = scratch.wanted.data();
+  const int* first_link = links.first.data();
+  const int* destinations = links.destination.data();
+  const float* weights = links.weight.data();
+  IndexedHeap queue(scratch.heap, scratch.heap_position, m_cNodes);
+  path_distance[start] = 0;
+  queue.Push(start, 0);
+  float last_taken = -1;
+  while (!queue.Empty()) {
+    float taken = queue.TopKey();
+    if (taken == last_taken) return false;
+    last_taken = taken;
+    int current = queue.Pop();
+    if (wanted[current]) {
+      wanted[current] = 0;
+      if (--wanted_count == 0) return queue.Empty() || queue.TopKey() != taken;
+    }
+    int hop = current == start ? -1 : first_hop[current];
+    for (int k = first_link[current], end = first_link[current + 1]; k < end; ++k) {
+      int destination = destinations[k];
+      float distance = taken + weights[k];
+      float reached = path_distance[destination];
+      if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
+        if (queue.Taken(destination)) return false;
+        path_distance[destination] = distance;
+        previous[destination] = current;
+        first_hop[destination] = hop < 0 ? destination : hop;
+        if (queue.Queued(destination)) {
+          queue.MovedUp(destination, distance);
+        } else {
+          queue.Push(destination, distance);
+        }
+      }
+    }
+  }
+  return true;
+}
+
 int NodeGraph::FindShortestPath(int* path, int start, int end, int hull, int capabilities) {
   if (!IsReady()) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "Graph not ready!\n");

@@ -101,6 +101,12 @@ struct NearestCacheEntry {
   std::int16_t node = 0;
 };
 
+// A node queued by a search, with its path distance.
+struct SearchHeapEntry {
+  float key = 0;
+  int node = 0;
+};
+
 class NodeGraph {
  public:
   // --- State.
@@ -181,14 +187,17 @@ class NodeGraph {
   };
   void GatherUsableLinks(int hull, int capabilities, UsableLinks& out);
   bool LinkUsable(const GraphLink& link, int hull_bit, int capabilities);
-  // What one search works in, and the routing build's walk of its tree. The queries have one;
-  // each worker of the routing build has its own, and touches nothing else that changes.
+  // What one search works in, and the routing build's walk of its tree. The queries have one,
+  // and the routing build another.
   struct SearchScratch {
     std::vector<float> distance;  // -1 when unreached
     std::vector<int> previous;
     std::vector<int> first_hop;  // the node after the start on the path to each reached node
     NodePriorityQueue queue{NodePriorityQueue::Capacity::kGrowable};
     std::vector<char> wanted;
+    std::vector<char> wanted_copy;
+    std::vector<SearchHeapEntry> heap;  // the quick search's queue, four children to an entry
+    std::vector<int> heap_position;     // by node: its place in that queue, or below 0
     std::vector<int> tree_child_start, tree_children, tree_fill, tree_order, tree_position,
         tree_size, tree_stack;
   };
@@ -197,6 +206,11 @@ class NodeGraph {
   // paths are then final), or when nothing is left to take.
   void SearchFrom(int start, const UsableLinks& links, int wanted_count,
                   SearchScratch& scratch) const;
+  // The same search with a queue that keeps each node once, which takes nodes in the same order
+  // unless two are queued at exactly the same distance; false when that happens, and the results
+  // are then not to be used.
+  bool QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
+                       SearchScratch& scratch) const;
   // The N x N next hops of one table, filled as pairwise searches would fill them; the hop from
   // a toward b is at a × N + b.
   void FillNextHops(std::vector<int>& next, const UsableLinks& links, SearchScratch& scratch) const;

@@ -207,7 +207,12 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
           scratch.wanted[std::size_t(u)] = wanted;
           open += wanted;
         }
-        SearchFrom(s, links, open, scratch);
+        // Ties make the order of the queue matter: then the search is the plain one.
+        scratch.wanted_copy = scratch.wanted;
+        if (!QuickSearchFrom(s, links, open, scratch)) {
+          scratch.wanted.swap(scratch.wanted_copy);
+          SearchFrom(s, links, open, scratch);
+        }
         std::fill(taken.begin(), taken.end(), 0);
         searched = true;
       }
