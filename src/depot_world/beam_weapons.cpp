@@ -48,7 +48,7 @@ class CBeamWeapon : public CBasePlayerWeapon {
     m_pVars->classname = LiteralHandle(classname);
     Precache();
     m_iId = info.id;
-    m_iClip = -1;  // no clip
+    // No primary ammunition, so nothing ever sets a clip: m_iClip stays 0.
     g_engine.SetModel(Slot(), kWorldModel);
     StartFalling();
   }

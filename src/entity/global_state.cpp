@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 
 CGlobalEntityStates g_globalEntityStates;
-int g_hudInitPending = 0;
+int g_hudInitPending = 1;
 
 namespace {
 

@@ -44,7 +44,8 @@ class CGlobalEntityStates {
 
 // The module-wide table; entry 14 empties it for a new game.
 extern CGlobalEntityStates g_globalEntityStates;
-// Set when the table is cleared for a new game; the player's HUD update clears it.
+// Set at load and whenever the table is cleared for a new game, so that a player restored
+// before either still gets a whole HUD; the player's HUD update clears it.
 extern int g_hudInitPending;
 
 void SaveGlobalStates(SaveRestoreData* data);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "entity/base_entity.h"
 #include "entity/config_lines.h"
@@ -96,6 +97,18 @@ bool EqualsIgnoringCaseN(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
+// Below 0, 0 or above 0 as a sorts before, with or after b in at most n characters, case
+// ignored.
+int CompareIgnoringCaseN(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = static_cast<unsigned char>(AsciiLower(a[i]));
+    const int y = static_cast<unsigned char>(AsciiLower(b[i]));
+    if (x != y) return x - y;
+    if (!x) return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void CMaterialTable::Load() {
@@ -130,6 +143,35 @@ char CMaterialTable::TextureTypeOf(const char* texture) const {
   for (int i = 0; i < m_count; ++i) {
     const MaterialEntry& entry = m_entries[std::size_t(i)];
     if (EqualsIgnoringCaseN(entry.name, texture, kMaterialNameLength)) return entry.letter;
+  }
+  return CHAR_TEX_CONCRETE;
+}
+
+void CMaterialTable::SortByName() {
+  for (int i = 0; i < m_count; ++i) {
+    for (int j = i + 1; j < m_count; ++j) {
+      MaterialEntry& first = m_entries[std::size_t(i)];
+      MaterialEntry& later = m_entries[std::size_t(j)];
+      if (CompareIgnoringCaseN(later.name, first.name, sizeof first.name) < 0) {
+        std::swap(first, later);
+      }
+    }
+  }
+}
+
+char CMaterialTable::SortedTextureTypeOf(const char* texture) const {
+  if (!texture) return CHAR_TEX_CONCRETE;
+  int low = 0;
+  int high = m_count - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const MaterialEntry& entry = m_entries[std::size_t(middle)];
+    const int order = CompareIgnoringCaseN(texture, entry.name, kMaterialNameLength);
+    if (order == 0) return entry.letter;
+    if (order < 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
   }
   return CHAR_TEX_CONCRETE;
 }

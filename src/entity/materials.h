@@ -40,6 +40,13 @@ class CMaterialTable {
   // The letter of the first entry matching the name's first 12 characters (case ignored); 'C'
   // for a name not in the table.
   char TextureTypeOf(const char* texture) const;
+  // Sorts the entries by name, case ignored, with a plain exchange sort: for each entry, every
+  // later one whose name sorts before it is swapped with it. Equal names keep no set order.
+  void SortByName();
+  // The letter of the entry that a binary search over the sorted names meets first, comparing
+  // at most 12 characters with case ignored; 'C' when none matches. Of a name listed twice,
+  // the search may meet either.
+  char SortedTextureTypeOf(const char* texture) const;
 
  private:
   std::array<MaterialEntry, kMaxMaterials> m_entries = {};

@@ -107,9 +107,11 @@ void CSprite::Animate(float frames) {
 }
 
 void CSprite::AnimateThink() {
+  const bool was_on = IsOn();
   Animate((g_globals->time - m_lastTime) * m_pVars->framerate);
-  // A play-once sprite that has just turned itself off stops thinking.
-  if (!IsOn()) return;
+  // A play-once sprite that has just turned itself off stops thinking; one hidden in another
+  // way keeps its clock.
+  if (was_on && !IsOn()) return;
   m_pVars->nextthink = g_globals->time + kAnimationStep;
   m_lastTime = g_globals->time;
 }

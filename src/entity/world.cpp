@@ -91,8 +91,10 @@ class CWorldEntity : public CBaseEntity {
     } else if (std::strcmp(name, "gametitle") == 0) {
       if (NonZero(value)) m_pVars->spawnflags |= SF_WORLD_TITLE;
     } else if (std::strcmp(name, "mapteams") == 0) {
-      // The team list's handle, kept in the integer team field.
-      m_pVars->team = int(AllocString(value).offset);
+      // The team list's handle, kept in the integer team field; that field is narrower than a
+      // handle on a 64-bit build, so the whole handle is kept beside it for the rules.
+      m_mapTeams = AllocString(value);
+      m_pVars->team = int(m_mapTeams.offset);
     } else if (std::strcmp(name, "defaultteam") == 0) {
       if (NonZero(value)) m_pVars->spawnflags |= SF_WORLD_FORCETEAM;
     } else {
@@ -168,8 +170,18 @@ class CWorldEntity : public CBaseEntity {
     }
     m_pVars->netname = StringHandle{};
   }
+
+ public:
+  StringHandle m_mapTeams;
 };
 
 }  // namespace
+
+StringHandle WorldMapTeams() {
+  EntitySlot* slot = g_engine.EntityOfIndex(0);
+  CBaseEntity* world = slot ? CBaseEntity::Instance(slot) : nullptr;
+  if (!world || std::strcmp(world->ClassName(), "worldspawn") != 0) return {};
+  return static_cast<CWorldEntity*>(world)->m_mapTeams;
+}
 
 ENTITY_FACTORY(worldspawn, CWorldEntity)

@@ -2,10 +2,15 @@
 // level shares. Also the module-wide settings that it reads for the rest of the game.
 #pragma once
 
+#include "engine/records.h"
+
 // The engine variable "sv_cheats" as read when the world spawned; non-zero allows cheats.
 extern float g_cheatsSetting;
 // Set from the world's "gametitle" key; the player shows the game title once and clears it.
 extern bool g_showGameTitle;
+
+// The world's "mapteams" text, the team list a map names; none without one.
+StringHandle WorldMapTeams();
 
 // World spawn flags.
 constexpr int SF_WORLD_DARK = 0x1;

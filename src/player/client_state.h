@@ -1,5 +1,6 @@
-// Module-wide state of the client entries: what the server, the frame and the cheat setting
-// are doing. The server entries, the start of the frame and the world's spawn write it.
+// Module-wide state of the client entries: what the server and the frame are doing, and what the
+// client precache and the spectators remember. The server entries and the start of the frame
+// write most of it.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@ struct ClientState {
   int server_active = 0;          // from server activation until deactivation
   std::uint32_t frame_count = 0;  // frames started while the game was not over
   int skill_level = 0;            // "skill" as an integer, refreshed every frame
-  float cheats = 0;               // "sv_cheats" as the world read it; enables the cheats
   int grunt_o_matic = 0;          // the client precache also precaches the human grunt
   EntityHandle spectator_spot;    // last deathmatch spot a spectator was moved to
 };

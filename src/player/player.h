@@ -115,7 +115,6 @@ class CBasePlayer : public CBaseMonster {
   void SetCustomSprayFrames(int frames);
 
   // Damage bookkeeping shared with the multiplayer rules.
-  float SuicideAllowedTime() const { return m_flSuicideAllowedTime; }
 
   int m_iTargetVolume = 0;
   int m_iWeaponVolume = 0;  // decays 250 per second

@@ -350,13 +350,14 @@ void CBasePlayer::UpdatePlayerSound() {
     target = m_iWeaponVolume;
     record->m_iTypeBits |= bits_SOUND_COMBAT;
   }
-  m_iWeaponVolume -= int(kVolumeDecay * frame);
+  // Truncated after the subtraction, so that short frames still wear the volumes down.
+  m_iWeaponVolume = int(float(m_iWeaponVolume) - kVolumeDecay * frame);
 
   int volume = record->m_iRadius;
   if (target > volume) {
     volume = target;
   } else {
-    volume -= int(kVolumeDecay * frame);
+    volume = int(float(volume) - kVolumeDecay * frame);
     if (volume < target) volume = 0;
   }
   if (m_fSilent) volume = 0;
@@ -367,7 +368,7 @@ void CBasePlayer::UpdatePlayerSound() {
   record->m_iRadius = volume;
   m_iTargetVolume = target;
 
-  m_iWeaponFlash = std::max(m_iWeaponFlash - int(kFlashDecay * frame), 0);
+  m_iWeaponFlash = std::max(int(float(m_iWeaponFlash) - kFlashDecay * frame), 0);
   UTIL_ComputeBasisVectors(v.angles);
   g_globals->forward.z = 0;
 }

@@ -75,6 +75,9 @@ class PlayTest : public DepotGameTest {
 
 TEST_F(PlayTest, HoldingFireShootsABeamEachHalfSecondWithoutAmmunition) {
   StandBefore(Player(), Root(), "weapon_short");
+  // No ammunition named, so no clip is ever set: the HUD's clip is 0.
+  ASSERT_NE(Player().m_pActiveItem, nullptr);
+  EXPECT_EQ(Player().m_pActiveItem->AsWeapon()->m_iClip, 0);
   ClearRecords();
   Hold(Player(), kAttack);
   RunFor(1.05);

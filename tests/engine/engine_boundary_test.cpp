@@ -90,4 +90,35 @@ TEST_F(EngineBoundaryTest, TheWorldSpawnsThroughItsFactory) {
   EXPECT_EQ(World().solid, 4);
 }
 
+// An engine that loads the module and restores a saved player before it ever starts a new game
+// (entry 14): the player still gets its whole HUD. Each host loads the library afresh.
+TEST(FreshModuleTest, APlayerRestoredBeforeAnyNewGameGetsItsWholeHud) {
+  host::SavedLevel saved;
+  {
+    host::Host earlier;
+    ASSERT_TRUE(earlier.LoadModule(wf_test::ModuleFile())) << earlier.Error();
+    earlier.NewGame();
+    earlier.StartEmptyMap("test");
+    ASSERT_NE(earlier.ConnectClient("alice"), nullptr) << earlier.Error();
+    earlier.RunFrames(2);  // the HUD goes out, and the saved player remembers that
+    saved = earlier.SaveLevel();
+  }
+  host::Host later;
+  ASSERT_TRUE(later.LoadModule(wf_test::ModuleFile())) << later.Error();
+  later.StartEmptyMap("test");
+  later.Client(1).connected = true;
+  later.Client(1).in_game = true;
+  ASSERT_TRUE(later.RestoreLevel(saved, false)) << later.Error();
+  later.Records() = host::Recorders{};
+  later.RunFrames(1);
+  int resets = 0;
+  int inits = 0;
+  for (const host::MessageRecord& message : later.Records().messages) {
+    resets += message.client == 1 && message.name == "ResetHUD";
+    inits += message.client == 1 && message.name == "InitHUD";
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(inits, 1);
+}
+
 }  // namespace

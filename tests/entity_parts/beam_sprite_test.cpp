@@ -99,6 +99,13 @@ TEST_F(BeamSpriteTest, PlayOnceSpriteTurnsItselfOffAndStopsThinking) {
   EXPECT_EQ(loop.effects, 0);
   EXPECT_LT(loop.frame, 9);
   EXPECT_GT(loop.nextthink, 0);
+
+  // Hidden by something other than its own end, it keeps animating.
+  loop.effects = kEffectNoDraw;
+  const float frame = loop.frame;
+  RunFor(0.35);
+  EXPECT_GT(loop.nextthink, Time());
+  EXPECT_NE(loop.frame, frame);
 }
 
 TEST_F(BeamSpriteTest, ExpandingSpriteFadesAwayInAboutTwoSeconds) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "level/movers/paths.h"
+#include "level/movers/plats.h"
 #include "tests/level_movers/level_fixture.h"
 
 namespace level_test {
@@ -226,6 +227,19 @@ class TrainTest : public LevelFixture {
     for (const Keys& keys : corners) Spawn("path_corner", keys);
   }
 };
+
+TEST_F(TrainTest, AVolumeOfZeroIsTheDefaultAndAnyVolumeIsKeptToZeroToOne) {
+  struct Case {
+    const char* key;
+    float volume;
+  } cases[] = {{"0", 0.85f}, {"0.4", 0.4f}, {"-0.5", 0}, {"3", 1}};
+  for (const Case& c : cases) {
+    for (const char* class_name : {"func_plat", "func_train"}) {
+      EntityVars& mover = Spawn(class_name, {{"volume", c.key}}, kTrainBrush);
+      EXPECT_FLOAT_EQ(As<CBasePlatTrain>(mover).m_volume, c.volume) << class_name << " " << c.key;
+    }
+  }
+}
 
 TEST_F(TrainTest, ANamedTrainWaitsForItsUseStopsWhenUsedAndResumes) {
   Corners({{{"targetname", "c1"}, {"origin", "0 0 100"}, {"target", "c2"}},

@@ -44,6 +44,22 @@ TEST_F(RotatingTest, AFanSpeedsUpAndSlowsDownInStepsWithItsSound) {
   EXPECT_EQ(CountSounds("fans/fan2.wav", 32), 1);
 }
 
+TEST_F(RotatingTest, OnlyANamedSoundReplacesThePreset) {
+  struct Case {
+    const char* message;
+    const char* sample;
+  } cases[] = {{"", "fans/fan3.wav"}, {"ambience/drone.wav", "ambience/drone.wav"}};
+  for (const Case& c : cases) {
+    EntityVars& fan = Spawn(
+        "func_rotating", {{"speed", "100"}, {"sounds", "3"}, {"message", c.message}}, kWheelBrush);
+    EXPECT_STREQ(Text(fan.noise3), c.sample) << c.message;
+    ClearRecords();
+    UseAs(fan, USE_TYPE_TOGGLE);
+    ASSERT_FALSE(Sounds().empty()) << c.message;
+    EXPECT_EQ(Sounds()[0].sample, c.sample);
+  }
+}
+
 TEST_F(RotatingTest, APlainBrushStartsAtOnceButStillSlowsDownAndHurtsByItsSpeed) {
   CBasePlayer& player = Join("Ann");
   EntityVars& wheel = Spawn("func_rotating", {{"speed", "200"}, {"spawnflags", "36"}}, kWheelBrush);

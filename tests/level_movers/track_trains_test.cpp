@@ -52,6 +52,17 @@ class TrackTrainTest : public LevelFixture {
   }
 };
 
+TEST_F(TrackTrainTest, AVolumeOfZeroIsFullAndANegativeOneSilent) {
+  struct Case {
+    const char* key;  // tenths
+    float volume;
+  } cases[] = {{"0", 1}, {"5", 0.5f}, {"-5", 0}, {"20", 1}};
+  for (const Case& c : cases) {
+    auto& train = As<CFuncTrackTrain>(Spawn("func_tracktrain", {{"volume", c.key}}, kTrainBrush));
+    EXPECT_FLOAT_EQ(train.m_flVolume, c.volume) << c.key;
+  }
+}
+
 TEST_F(TrackTrainTest, PlacedOnItsTrackItStartsOnUseRunsToTheEndAndFiresTheDeadEnd) {
   StraightTrack();
   EntityVars& end = Counter("end");
@@ -257,8 +268,8 @@ TEST_F(TrackTrainTest, EntitiesGivenATrackClassNameAreNotTakenForTrackPieces) {
 class TrackChangeTest : public TrackTrainTest {
  protected:
   // A turntable at the origin between a west-east track (its top) and a south-north one (its
-  // bottom), with the train on the western end.
-  void Turntable(const std::string& class_name) {
+  // bottom), with the train on the western end, or with a train name that names nothing.
+  void Turntable(const std::string& class_name, bool with_train = true) {
     Node("w1", {-400, 0, 0}, "top");
     Node("top", {0, 0, 0}, "e1");
     Node("e1", {400, 0, 0}, "");
@@ -266,14 +277,14 @@ class TrackChangeTest : public TrackTrainTest {
     Node("n1", {0, 400, 0}, "");
     Spawn(class_name,
           {{"targetname", "table"},
-           {"train", "train"},
+           {"train", with_train ? "train" : "nowhere"},
            {"toptrack", "top"},
            {"bottomtrack", "bottom"},
            {"rotation", "90"},
            {"spawnflags", "16"},
            {"speed", "90"}},
           kTableBrush);
-    Train({{"target", "w1"}, {"speed", "100"}, {"wheels", "64"}});
+    if (with_train) Train({{"target", "w1"}, {"speed", "100"}, {"wheels", "64"}});
   }
 };
 
@@ -345,6 +356,22 @@ TEST_F(TrackChangeTest, ATrainThatFoundNoTrackIsNotCarried) {
   EXPECT_EQ(table.angles, (Vec3{0, 90, 0}));
   EXPECT_EQ(train.origin, Vec3{});
   EXPECT_EQ(train.angles, Vec3{});
+}
+
+TEST_F(TrackChangeTest, ATableWithoutItsTrainStillSwitchesItsTracks) {
+  Turntable("func_trackchange", false);
+  EntityVars& table = *Find("table");
+  ActivateServer();
+  RunFor(2.5);
+  EXPECT_TRUE(ConsoleHas("Can't find train for track change! table\n", 4));
+  UseAs(table, USE_TYPE_TOGGLE);
+  RunFrames(1);
+  EXPECT_TRUE(Find("top")->spawnflags & SF_PATH_DISABLED);  // both, while it turns
+  EXPECT_TRUE(Find("bottom")->spawnflags & SF_PATH_DISABLED);
+  RunFor(1.5);
+  EXPECT_EQ(table.angles, Vec3{});
+  EXPECT_TRUE(Find("top")->spawnflags & SF_PATH_DISABLED);
+  EXPECT_FALSE(Find("bottom")->spawnflags & SF_PATH_DISABLED);
 }
 
 TEST_F(TrackChangeTest, AMovingTrainOnItsEndSoundsTheAlarmAndTheTableStays) {

@@ -1,6 +1,12 @@
 // Breakables and pushables: what breaks them, what a break leaves, and how crates move.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
 #include "entity/base_entity.h"
 #include "monsters/combat.h"
 #include "tests/level_triggers/level_fixture.h"
@@ -12,6 +18,40 @@ using level_test::Cube;
 using level_test::Uses;
 
 constexpr Vec3 kCrateAt{300, 0, 32};
+
+// The random draws the module makes while one lives, in order: "int 0 2", "float 0.75 1".
+class DrawLog {
+ public:
+  DrawLog() {
+    draws_.clear();
+    saved_int_ = g_engine.RandomInt;
+    saved_float_ = g_engine.RandomFloat;
+    g_engine.RandomInt = &Int;
+    g_engine.RandomFloat = &Float;
+  }
+  ~DrawLog() {
+    g_engine.RandomInt = saved_int_;
+    g_engine.RandomFloat = saved_float_;
+  }
+  DrawLog(const DrawLog&) = delete;
+  DrawLog& operator=(const DrawLog&) = delete;
+  const std::vector<std::string>& Draws() const { return draws_; }
+
+ private:
+  static std::int32_t Int(std::int32_t low, std::int32_t high) {
+    draws_.push_back("int " + std::to_string(low) + " " + std::to_string(high));
+    return saved_int_(low, high);
+  }
+  static float Float(float low, float high) {
+    char text[64];
+    std::snprintf(text, sizeof text, "float %g %g", double(low), double(high));
+    draws_.emplace_back(text);
+    return saved_float_(low, high);
+  }
+  static inline std::vector<std::string> draws_;
+  static inline std::int32_t (*saved_int_)(std::int32_t, std::int32_t) = nullptr;
+  static inline float (*saved_float_)(float, float) = nullptr;
+};
 
 class BreakableTest : public level_test::LevelFixture {
  protected:
@@ -45,6 +85,18 @@ TEST_F(BreakableTest, ACrateHitByAClubForHalfItsHealthBreaksAndFiresItsTargetOnc
   EXPECT_EQ(UsesOf("after").size(), 1u);
   EXPECT_EQ(BreakMessages(), 1);
   EXPECT_FALSE(Exists(crate));
+}
+
+TEST_F(BreakableTest, AHitSoundDrawsItsPitchVolumeMaterialAndSampleInThatOrder) {
+  CBasePlayer& alice = Join("alice");
+  EntityVars& computer =
+      Spawn("func_breakable", {{"health", "100"}, {"material", "6"}}, Cube(kCrateAt, 32));
+  Random().SetIntRule(0, 2, host::RandomMode::kLowest);   // the lower pitch, drawn too
+  Random().SetIntRule(0, 1, host::RandomMode::kHighest);  // metal, of two hit sounds
+  DrawLog log;
+  EXPECT_EQ(Hurt(computer, *alice.m_pVars, 1, DMG_BULLET), 1);
+  EXPECT_EQ(log.Draws(), (std::vector<std::string>{"int 0 2", "int 0 34", "float 0.75 1", "int 0 1",
+                                                   "int 0 1"}));
 }
 
 TEST_F(BreakableTest, BulletproofGlassNeverBreaksAndBlocksTraces) {

@@ -224,6 +224,21 @@ TEST_F(LevelChangeTest, LongNamesAreCutAndReported) {
   (void)change;
 }
 
+TEST_F(LevelChangeTest, AVolumeWithoutAMapFiresEverythingButGoesNowhere) {
+  Join("alice");
+  Target("bell");
+  MoveTo(*Player().m_pVars, {200, 0, 36});  // in the transition volume, off the other change
+  EntityVars& change = Spawn(
+      "trigger_changelevel",
+      {{"targetname", "go"}, {"landmark", "gate"}, {"target", "bell"}, {"changetarget", "arrived"}},
+      level_test::Cube({0, 500, 36}, 8));
+  Use(change, Player().m_pVars);
+  EXPECT_FALSE(Host().PendingLevelChange().has_value());
+  EXPECT_TRUE(ConsoleHas("CHANGE LEVEL:  gate\n", kConsoleNotice));
+  EXPECT_EQ(UsesOf("bell").size(), 1u);
+  EXPECT_NE(FindClass("fireanddie"), nullptr);
+}
+
 TEST_F(LevelChangeTest, AChangeWithoutAPlayerDoesNothing) {
   EntityVars& change =
       Spawn("trigger_changelevel", {{"map", "two"}, {"landmark", "gate"}, {"targetname", "go"}},

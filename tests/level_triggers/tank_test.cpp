@@ -252,6 +252,19 @@ TEST_F(ChargerTest, HealthChargerHealsAndAFullPlayerSpendsNothing) {
   EXPECT_TRUE(stopped);
 }
 
+TEST_F(ChargerTest, TheNextPointIsGivenAtItsTimeNotOnlyAfterIt) {
+  CBasePlayer& alice = Join("alice");
+  alice.m_pVars->health = 90;
+  gSkillData.healthcharger = 50;
+  EntityVars& charger = Spawn("func_healthcharger", {}, Cube({100, 0, 36}, 16));
+  const float start = Globals().time;
+  Use(charger, alice.m_pVars);
+  EXPECT_EQ(alice.m_pVars->health, 91);
+  Globals().time = start + 0.1f;  // the charger's own time of its next point
+  Use(charger, alice.m_pVars);
+  EXPECT_EQ(alice.m_pVars->health, 92);
+}
+
 TEST_F(TankTest, MortarFieldDropsItsShellsAfterTheLaunchSound) {
   EntityVars& field = Spawn("func_mortar_field",
                             {{"m_iCount", "3"},

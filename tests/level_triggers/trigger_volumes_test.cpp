@@ -86,6 +86,13 @@ TEST_F(TriggerVolumeTest, CounterCountsDownAloudAndFiresOnce) {
   Host().Entries().HandleUse(quiet.containing_slot, nullptr);
   EXPECT_EQ(ConsoleText(kConsoleNotice), "");
   EXPECT_EQ(UsesOf("door").size(), 2u);
+
+  // The count is a number, of which the whole part counts: ten, so nine are left.
+  EntityVars& ten = Spawn("trigger_counter", {{"target", "door"}, {"count", "1e1"}});
+  ClearRecords();
+  Use(ten, alice.m_pVars);
+  EXPECT_EQ(ConsoleText(kConsoleNotice), "There are more to go...");
+  EXPECT_EQ(UsesOf("door").size(), 2u);
 }
 
 TEST_F(TriggerVolumeTest, HurtTakesHalfItsDamageEveryHalfSecondAndNegativeHeals) {

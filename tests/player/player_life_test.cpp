@@ -59,7 +59,8 @@ TEST_F(PlayerLifeTest, TheHudIsSentWholeOnceAndThenOnlyWhatChanged) {
   int active = 0;
   for (const MessageRecord& message : in_hand) {
     if (message.Integers().at(1) != WEAPON_SHORT_BEAM) continue;
-    EXPECT_EQ(message.Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 255}));
+    // A beam weapon names no ammunition, so its clip is never set and stays 0.
+    EXPECT_EQ(message.Integers(), (std::vector<int>{1, WEAPON_SHORT_BEAM, 0}));
     ++active;
   }
   EXPECT_EQ(active, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "monsters/sound_list.h"
 #include "player/game_rules.h"
 #include "player/items/item_info.h"
 #include "player/skill_data.h"
@@ -59,6 +60,32 @@ class CheatingPlayerTest : public PlayerStateTest {
  protected:
   wf_test::Keys MapCvars() override { return {{"sv_cheats", "1"}}; }
 };
+
+// A hundred frames a second: a shot's noise and flash must still wear off.
+class FastFramesTest : public PlayerStateTest {
+ protected:
+  host::HostOptions Options() override {
+    host::HostOptions options = PlayerStateTest::Options();
+    options.frame_time = 0.01f;
+    return options;
+  }
+};
+
+TEST_F(FastFramesTest, AShotsVolumeAndFlashWearOffByTheWholeDecayOfEachFrame) {
+  CBasePlayer& alice = Alice();
+  RunFrames(5);
+  CSound* record = ClientSoundRecord(&alice);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->m_iRadius, 0);  // standing still
+  alice.m_iWeaponVolume = 600;
+  alice.m_iWeaponFlash = 256;
+  RunFrames(10);
+  // Each frame truncates 600 - 2.5 and 256 - 2.56 afresh: 3 less a frame for both. The record
+  // takes the volume at once, then follows it down: 573.5 at the tenth frame, truncated.
+  EXPECT_EQ(alice.m_iWeaponVolume, 570);
+  EXPECT_EQ(alice.m_iWeaponFlash, 226);
+  EXPECT_EQ(record->m_iRadius, 573);
+}
 
 TEST_F(PlayerStateTest, ArmourTakesItsShareExceptOfFallsAndDrowning) {
   struct Case {

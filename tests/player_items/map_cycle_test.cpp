@@ -258,8 +258,11 @@ TEST_F(MapCycleTest, TestsEveryEntryOnceBeforeFallingBack) {
   Connect(2);
   ChangeToNextMap();
   EXPECT_EQ(stub_.changed_to, "alpha");
+  stub_.console.clear();
   ChangeToNextMap();
   EXPECT_EQ(stub_.changed_to, "alpha");
+  // bravo's maximum was met on the way, though its minimum was not.
+  EXPECT_TRUE(Printed("PLAYER COUNT:  min 0 max 8 current 2\n"));
 
   // When nothing fits, the next entry is taken.
   stub_.files["other.txt"] = "alpha \"\\minplayers\\4\"\nbravo \"\\maxplayers\\1\"\n";

@@ -3,8 +3,15 @@
 // and the frag limit counted by team.
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
+#include "engine/engine.h"
 #include "player/game_rules.h"
 #include "player/rules/game_over.h"
 #include "tests/player_items/game_fixture.h"
@@ -19,6 +26,62 @@ class TeamPlayTest : public GameFixture {
 };
 
 using ::testing::Contains;
+
+#ifndef _WIN32
+// An engine whose strings lie far above its string base, as they may on a 64-bit machine: their
+// handles need more than 32 bits.
+class FarStrings {
+ public:
+  FarStrings() {
+    saved_ = g_engine.AllocString;
+    const auto base = reinterpret_cast<std::uintptr_t>(g_globals->string_base);
+    void* hint =
+        reinterpret_cast<void*>((base + (std::uintptr_t(1) << 36)) & ~std::uintptr_t(0xFFF));
+    void* block = mmap(hint, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block != MAP_FAILED) block_ = static_cast<char*>(block);
+    g_engine.AllocString = &Allocate;
+  }
+  ~FarStrings() {
+    g_engine.AllocString = saved_;
+    // The block stays mapped: the level keeps its strings until the host goes.
+  }
+  FarStrings(const FarStrings&) = delete;
+  FarStrings& operator=(const FarStrings&) = delete;
+  static bool Far() {
+    if (!block_) return false;
+    const auto offset = std::intptr_t(reinterpret_cast<std::uintptr_t>(block_) -
+                                      reinterpret_cast<std::uintptr_t>(g_globals->string_base));
+    return offset != std::intptr_t(int(offset));
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+  static StringHandle Allocate(const char* text) {
+    const std::size_t length = std::strlen(text) + 1;
+    if (!block_ || used_ + length > kSize) return saved_(text);
+    char* copy = block_ + used_;
+    used_ += length;
+    std::memcpy(copy, text, length);
+    return StringHandle{std::intptr_t(reinterpret_cast<std::uintptr_t>(copy) -
+                                      reinterpret_cast<std::uintptr_t>(g_globals->string_base))};
+  }
+  static inline char* block_ = nullptr;
+  static inline std::size_t used_ = 0;
+  static inline StringHandle (*saved_)(const char*) = nullptr;
+};
+
+TEST_F(TeamPlayTest, AMapsOwnTeamsReplaceTheListWhateverTheWidthOfTheirHandle) {
+  SetCvar("mp_teamoverride", "1");
+  {
+    FarStrings far;
+    ASSERT_TRUE(FarStrings::Far());
+    Host().StartEmptyMap("test", {{"mapteams", "red;blue"}});
+  }
+  EXPECT_EQ(g_pGameRules->TeamIndex("red"), 0);
+  EXPECT_EQ(g_pGameRules->TeamIndex("blue"), 1);
+  EXPECT_EQ(g_pGameRules->TeamIndex("hgrunt"), -1);
+}
+#endif
 
 TEST_F(TeamPlayTest, ModelsInTheListAreTeamsAndOthersJoinTheSmallerTeam) {
   ASSERT_TRUE(g_pGameRules->IsTeamPlay());

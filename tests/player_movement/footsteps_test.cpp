@@ -46,6 +46,18 @@ TEST_F(FootstepsTest, MaterialLinesAreReadAsTheirLetterAndTwelveCharacters) {
   for (const Case& c : cases) EXPECT_EQ(Lookup(c.texture), c.letter) << c.texture;
 }
 
+TEST_F(FootstepsTest, TheMovementSortsItsOwnTableAndSearchesItByHalves) {
+  // The exchange sort swaps alpha with the first dup and later zeta with it: alpha V, dup D,
+  // dup G, dup M, zeta T. The search meets the middle entry first. The world's own table,
+  // searched in file order, keeps the first dup.
+  LoadMaterialFile("M dup\nD dup\nG dup\nT zeta\nV alpha\n");
+  EXPECT_EQ(Lookup("dup"), 'G');
+  EXPECT_EQ(Lookup("ZETA"), 'T');  // found although listed out of order
+  EXPECT_EQ(Lookup("alpha"), 'V');
+  g_materials.Load();
+  EXPECT_EQ(g_materials.TextureTypeOf("dup"), 'M');
+}
+
 TEST_F(FootstepsTest, OnlyTheFirst512MaterialsAreKept) {
   std::string text;
   for (int i = 0; i < 600; ++i) text += "M tex" + std::to_string(i) + "\n";

@@ -6,6 +6,7 @@
 
 #include "engine/user_command.h"
 #include "entity/materials.h"
+#include "player/movement/mover.h"
 #include "tests/support/host_fixture.h"
 
 namespace wf_test {
@@ -17,7 +18,9 @@ constexpr int kDucking = 0x4000;
 class MovementTest : public HostFixture {
  protected:
   void SetUp() override {
-    g_materials = CMaterialTable{};  // module-wide: each test reads its own file
+    // Module-wide: each test reads its own file.
+    g_materials = CMaterialTable{};
+    movement::g_stepMaterials = CMaterialTable{};
     HostFixture::SetUp();
     for (const char* kind :
          {"step", "metal", "dirt", "duct", "grate", "tile", "slosh", "wade", "ladder"}) {

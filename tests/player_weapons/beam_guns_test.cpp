@@ -111,6 +111,56 @@ TEST_F(BeamGunTest, HoldingAChargeTenSecondsShocksItsHolderInstead) {
   EXPECT_EQ(FireEvents(), 0);
 }
 
+TEST_F(BeamGunTest, TheShockHurtsFirstThenFadesThenShowsTheIdleView) {
+  Draw("weapon_gauss", 100);
+  PlayerVars().health = 100;
+  ClearRecords();
+  HoldFor(IN_ATTACK2, 10.5);
+  ASSERT_FLOAT_EQ(PlayerVars().health, 50);
+  // The index of the first and of the last message of a kind.
+  auto find = [this](bool last, auto matches) {
+    int found = -1;
+    for (int i = 0; i < int(Messages().size()); ++i) {
+      if (matches(Messages()[std::size_t(i)]) && (last || found < 0)) found = i;
+    }
+    return found;
+  };
+  auto is_fade = [](const host::MessageRecord& m) { return m.name == "ScreenFade"; };
+  const int fade = find(true, is_fade);
+  const int idle = find(true, [](const host::MessageRecord& m) {
+    return m.type == kMessageWeaponAnimation && m.Integers().at(0) == 0;
+  });
+  ASSERT_GE(fade, 0);
+  EXPECT_GT(idle, fade);
+
+  // A shock that kills: the death's own messages come before the fade.
+  Hold(0, 30);
+  PlayerVars().health = 40;
+  ClearRecords();
+  HoldFor(IN_ATTACK2, 10.5);
+  EXPECT_LE(PlayerVars().health, 0);
+  const int health = find(false, [](const host::MessageRecord& m) {
+    return m.name == "Health" && m.Integers() == std::vector<int>{0};
+  });
+  const int deadly_fade = find(false, is_fade);
+  ASSERT_GE(health, 0);
+  EXPECT_GT(deadly_fade, health);
+}
+
+TEST_F(BeamGunTest, EveryChargeStartsItsSpinSoundAfresh) {
+  Draw("weapon_gauss", 100);
+  for (int charge = 0; charge < 2; ++charge) {
+    SCOPED_TRACE(charge);
+    ClearRecords();
+    HoldFor(IN_ATTACK2, 1.0);
+    const std::vector<std::string> spins = Events("events/gaussspin.sc");
+    ASSERT_GE(spins.size(), 2u);
+    EXPECT_NE(spins[0].find("bools 0 0"), std::string::npos) << spins[0];
+    EXPECT_NE(spins[1].find("bools 1 0"), std::string::npos) << spins[1];
+    HoldFor(0, 2.0);  // released: the charged shot, and the gun is ready again
+  }
+}
+
 class MultiplayerBeamGunTest : public weapons_test::MultiplayerWeaponFixture {};
 
 TEST_F(MultiplayerBeamGunTest, AChargedRecoilCanLiftAPlayerInDeathmatch) {

@@ -53,6 +53,16 @@ TEST_F(FirearmTest, ThePistolFiresAimedAndQuickShotsAndClicksOnceWhenDry) {
   EXPECT_EQ(Shots("events/glock1.sc"), 1);
 }
 
+TEST_F(FirearmTest, AQuickPistolShotGoesAlongTheViewWhateverThePunch) {
+  CBasePlayerWeapon& pistol = Draw("weapon_9mmhandgun");
+  pistol.m_iClip = 2;
+  CTarget& target = Target(Vec3{200, 0, 60}, Vec3{16, 40, 40});
+  PlayerVars().punchangle = Vec3{-30, 0, 0};  // a kick that would aim 100 units off
+  Hold(IN_ATTACK2);
+  EXPECT_EQ(pistol.m_iClip, 1);
+  EXPECT_EQ(target.blows.size(), 1u);
+}
+
 TEST_F(FirearmTest, APistolReloadsToSeventeenFromEmptyOrWithACartridgeLeft) {
   CBasePlayerWeapon& pistol = Draw("weapon_9mmhandgun");
   struct Case {

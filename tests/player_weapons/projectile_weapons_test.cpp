@@ -310,13 +310,13 @@ TEST_F(HornetGunTest, HornetsStingHostileCreaturesBounceOffOthersAndPassTheirSho
   EXPECT_EQ(hornet.modelindex, 0);
 }
 
-TEST_F(HornetGunTest, AHornetWhoseOwnerIsGoneStingsForTheWorld) {
+TEST_F(HornetGunTest, AHornetWhoseOwnerIsGoneStingsWithNoAttacker) {
   EntityVars& hornet = Spawn("hornet", {{"origin", "-300 0 60"}});
   EXPECT_FLOAT_EQ(hornet.dmg, weapons_test::kHornetMonsterDamage);
   CTarget& target = Target(Vec3{-300, 300, 60}, Vec3{16, 16, 16}, 2);
   Touch(hornet, *target.m_pVars);
   ASSERT_EQ(target.blows.size(), 1u);
-  EXPECT_EQ(target.blows[0].attacker, &World());
+  EXPECT_EQ(target.blows[0].attacker, nullptr);
 }
 
 }  // namespace

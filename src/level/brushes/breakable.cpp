@@ -144,8 +144,9 @@ void CBreakable::TakeTraceHit(EntityVars* attacker, float damage, Vec3 direction
                               TraceResult* trace, int damage_type) {
   if (trace && m_Material == matComputer && g_engine.RandomInt(0, 1)) {
     UTIL_Sparks(trace->end_pos);
-    EmitEntitySound(this, CHAN_VOICE, RandomOf(kComputerSparks), g_engine.RandomFloat(0.7f, 1.0f),
-                    ATTN_NORM, 0, PITCH_NORM);
+    const char* spark = RandomOf(kComputerSparks);  // drawn before the volume
+    EmitEntitySound(this, CHAN_VOICE, spark, g_engine.RandomFloat(0.7f, 1.0f), ATTN_NORM, 0,
+                    PITCH_NORM);
   } else if (trace && m_Material == matUnbreakableGlass) {
     UTIL_Ricochet(trace->end_pos, g_engine.RandomFloat(0.5f, 1.5f));
   }
@@ -177,13 +178,15 @@ int CBreakable::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float da
 }
 
 void CBreakable::PlayHitSound() {
+  // A computer always has hits; the materials without any draw nothing.
+  if (m_Material != matComputer && kMaterials[m_Material].hits.empty()) return;
+  // The draws one statement at a time: pitch, volume, the computer's material, the sample.
+  const int pitch = g_engine.RandomInt(0, 2) ? PITCH_NORM : 95 + g_engine.RandomInt(0, 34);
+  const float volume = g_engine.RandomFloat(0.75f, 1.0f);
   int material = m_Material;
   if (material == matComputer) material = g_engine.RandomInt(0, 1) ? matMetal : matGlass;
-  std::span<const char* const> hits = kMaterials[material].hits;
-  if (hits.empty()) return;
-  const int pitch = g_engine.RandomInt(0, 2) ? PITCH_NORM : 95 + g_engine.RandomInt(0, 34);
-  EmitEntitySound(this, CHAN_VOICE, RandomOf(hits), g_engine.RandomFloat(0.75f, 1.0f), ATTN_NORM, 0,
-                  pitch);
+  const char* sample = RandomOf(kMaterials[material].hits);
+  EmitEntitySound(this, CHAN_VOICE, sample, volume, ATTN_NORM, 0, pitch);
 }
 
 void CBreakable::BreakTouch(CBaseEntity* other) {

@@ -109,7 +109,7 @@ class CWallCharger : public CBaseToggle {
     // Letting go of the use key ends the charge a moment later.
     v.nextthink = v.ltime + kLetGoDelay;
     SetThink<&Derived::Off>();
-    if (m_flNextCharge >= now) return;
+    if (m_flNextCharge > now) return;  // the next point is due at m_flNextCharge itself
     if (kKind.suitCharger) {
       if (!activator->IsPlayer()) return;
       m_hActivator = activator;

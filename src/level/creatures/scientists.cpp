@@ -581,11 +581,9 @@ enum SittingPose : int { kLookLeft = 0, kLookRight, kScared, kSitIdleA, kSitIdle
 }  // namespace
 
 void CSittingScientist::Precache() {
-  // It is hurt like any scientist and cries out the same.
+  // It is hurt like any scientist and cries out the same, also in a map with no standing one.
   creatures::PrecacheAll(kPainSounds);
   m_baseSequence = SequenceByName("sitlookleft");
-  // It voices its pain like any scientist, also in a map with no standing one.
-  creatures::PrecacheAll(kPainSounds);
   InitScientistTalk();
 }
 

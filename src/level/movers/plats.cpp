@@ -43,10 +43,7 @@ void CBasePlatTrain::KeyValue(KeyValueRecord& key) {
       TakeKey(key, "height", m_flHeight) || TakeKey(key, "rotation", m_vecFinalAngle.x)) {
     return;
   }
-  if (TakeKey(key, "volume", m_volume)) {
-    m_volume = std::clamp(m_volume, 0.0f, 1.0f);  // the engine plays nothing outside 0 to 1
-    return;
-  }
+  if (TakeKey(key, "volume", m_volume)) return;
   float value = 0;
   if (TakeKey(key, "movesnd", value)) {
     m_bMoveSnd = std::uint8_t(SaturatingInt(value));
@@ -79,6 +76,11 @@ void CBasePlatTrain::PlayStoppingSound(int channel) {
     EmitEntitySound(this, channel, Text(m_pVars->noise1), m_volume, ATTN_NORM, 0, PITCH_NORM);
 }
 
+void CBasePlatTrain::SettleVolume(float default_volume) {
+  if (m_volume == 0) m_volume = default_volume;
+  m_volume = std::clamp(m_volume, 0.0f, 1.0f);
+}
+
 void CBasePlatTrain::Blocked(CBaseEntity* other) {
   // The engine may name a blocker that is already gone; the plat still turns back.
   if (other) {
@@ -107,7 +109,7 @@ void CFuncPlat::Setup() {
   m_vecPosition2 = v.origin;
   m_vecPosition2.z -= m_flHeight != 0 ? m_flHeight : v.size.z - kBottomOverlap;
   if (v.speed == 0) v.speed = kDefaultSpeed;
-  if (m_volume == 0) m_volume = kDefaultVolume;
+  SettleVolume(kDefaultVolume);
 }
 
 void CFuncPlat::Precache() {

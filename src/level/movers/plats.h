@@ -29,6 +29,9 @@ class CBasePlatTrain : public CBaseToggle {
   void PlayMovingSound();
   // Stops the moving sound and plays the stopping sound on the given channel.
   void PlayStoppingSound(int channel);
+  // A volume of 0 becomes the given default; then the volume is kept to 0 to 1, what the engine
+  // plays, so that a negative one is silent.
+  void SettleVolume(float default_volume);
 
   SAVE_TABLE(CBasePlatTrain, CBaseToggle, FIELD(m_bMoveSnd), FIELD(m_bStopSnd), FIELD(m_volume));
 };

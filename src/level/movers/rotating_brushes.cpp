@@ -195,9 +195,11 @@ void CFuncRotating::Spawn() {
 
 void CFuncRotating::Precache() {
   EntityVars& v = *m_pVars;
-  const char* sample = v.message ? Text(v.message) : FanSound(m_sounds);
+  // Only a sound actually named replaces the preset; an empty "message" keeps it.
+  const bool named = v.message && *Text(v.message);
+  const char* sample = named ? Text(v.message) : FanSound(m_sounds);
   g_engine.PrecacheSound(sample);
-  v.noise3 = v.message ? v.message : LiteralHandle(sample);
+  v.noise3 = named ? v.message : LiteralHandle(sample);
   if (!v.avelocity.IsZero()) {
     // Spinning when saved: the spin-up think starts its sound again.
     SetThink<&CFuncRotating::SpinUp>();

@@ -132,6 +132,9 @@ void CFuncTrackChange::Find() {
                             name);
     return;
   }
+  // Without its train the changer still switches its two tracks as it moves.
+  m_trackTop = top;
+  m_trackBottom = bottom;
   if (!train) {
     g_engine.ConsoleMessage(kConsoleLevelData, "Can't find train for track change! %s\n", name);
     return;

@@ -82,7 +82,7 @@ void CFuncTrackTrain::KeyValue(KeyValueRecord& key) {
   }
   int volume = 0;
   if (TakeKey(key, "volume", volume)) {
-    m_flVolume = std::clamp(float(volume) * kVolumeScale, 0.0f, 1.0f);
+    m_flVolume = float(volume) * kVolumeScale;
     return;
   }
   key.handled = 0;
@@ -111,6 +111,7 @@ void CFuncTrackTrain::Spawn() {
 
 void CFuncTrackTrain::Precache() {
   if (m_flVolume == 0) m_flVolume = 1;
+  m_flVolume = std::clamp(m_flVolume, 0.0f, 1.0f);  // the engine plays nothing outside 0 to 1
   const char* running = TrackTrainSound(m_sounds);
   if (running) {
     g_engine.PrecacheSound(running);

@@ -69,7 +69,7 @@ void CFuncTrain::Spawn() {
   UTIL_SetSize(m_pVars, v.mins, v.maxs);
   UTIL_SetOrigin(m_pVars, v.origin);
   m_activated = 0;
-  if (m_volume == 0) m_volume = kDefaultVolume;
+  SettleVolume(kDefaultVolume);
 }
 
 void CFuncTrain::Activate() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "monsters/monster_types.h"
@@ -57,7 +58,11 @@ void CBaseTrigger::KeyValue(KeyValueRecord& key) {
     if (!std::isfinite(m_pVars->dmg)) m_pVars->dmg = 0;  // a hurt volume that is not a number
     return;
   }
-  if (TakeKey(key, "count", m_cTriggersLeft)) return;
+  float count = 0;  // a number, of which the whole part counts ("1e1" is 10)
+  if (TakeKey(key, "count", count)) {
+    m_cTriggersLeft = SaturatingInt(count);
+    return;
+  }
   if (TakeKey(key, "damagetype", m_bitsDamageInflict)) return;
   CBaseToggle::KeyValue(key);
 }

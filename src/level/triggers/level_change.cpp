@@ -111,8 +111,6 @@ void CChangeLevel::StartChange(CBaseEntity* activator) {
   if (g_pGameRules && g_pGameRules->IsDeathmatch()) return;
   if (v.dmgtime == g_globals->time) return;  // one change per time stamp
   v.dmgtime = g_globals->time;
-  // A volume without a map has nowhere to go.
-  if (!m_szMapName[0]) return;
 
   CBaseEntity* player = UTIL_PlayerInSlot(1);
   if (!player) return;
@@ -136,7 +134,8 @@ void CChangeLevel::StartChange(CBaseEntity* activator) {
     g_globals->landmark_offset = landmark->vars.origin;
   }
   g_engine.ConsoleMessage(kConsoleNotice, "CHANGE LEVEL: %s %s\n", g_nextMap, g_nextLandmark);
-  g_engine.ChangeLevel(g_nextMap, g_nextLandmark);
+  // A volume without a map fires its targets but has nowhere to go.
+  if (m_szMapName[0]) g_engine.ChangeLevel(g_nextMap, g_nextLandmark);
 }
 
 void CChangeLevel::ExecuteChangeLevel() {

@@ -35,8 +35,8 @@ Vec3 CheckTossVelocity(CBaseEntity* thrower, Vec3 from, Vec3 to, float gravity_f
   UTIL_ComputeBasisVectors(thrower->m_pVars->angles);
   // Each way the aim wanders by the sum of a small and a larger random amount.
   auto wander = [] {
-    return g_engine.RandomFloat(-kSmallWander, kSmallWander) +
-           g_engine.RandomFloat(-kLargeWander, kLargeWander);
+    const float small = g_engine.RandomFloat(-kSmallWander, kSmallWander);  // drawn first
+    return small + g_engine.RandomFloat(-kLargeWander, kLargeWander);
   };
   to += g_globals->right * wander();
   to += g_globals->forward * wander();

@@ -71,23 +71,27 @@ const MaterialVolume& VolumeOf(char letter) {
 
 }  // namespace
 
+CMaterialTable g_stepMaterials;
+
 void LoadMaterials(PlayerMove& pm) {
-  if (g_materials.Loaded()) return;
+  if (g_stepMaterials.Loaded()) return;
+  g_stepMaterials = CMaterialTable{};
   int size = pm.services.FileSize(kMaterialsFile);
   std::uint8_t* file = pm.services.LoadFile(kMaterialsFile, kLoadFileUsage, nullptr);
   if (!file) return;
   char line[kLineBufferSize];
   int offset = 0;
-  while (g_materials.Count() < kMaxMaterials &&
+  while (g_stepMaterials.Count() < kMaxMaterials &&
          pm.services.ReadLine(file, size, &offset, line, kLineBufferSize - 1)) {
     line[kLineBufferSize - 1] = 0;
-    g_materials.Parse(line);
+    g_stepMaterials.Parse(line);
   }
   pm.services.FreeFile(file);
-  g_materials.Parse({});  // an empty file still counts as read
+  g_stepMaterials.Parse({});  // an empty file still counts as read
+  g_stepMaterials.SortByName();
 }
 
-char MaterialOf(const char* texture) { return g_materials.TextureTypeOf(texture); }
+char MaterialOf(const char* texture) { return g_stepMaterials.SortedTextureTypeOf(texture); }
 
 StepKind Mover::GroundStepKind() const {
   switch (pm_.texture_type) {

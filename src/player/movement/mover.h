@@ -6,6 +6,8 @@
 
 #include "engine/player_move.h"
 
+class CMaterialTable;
+
 namespace movement {
 
 // Step kinds of a footstep sound.
@@ -99,7 +101,9 @@ void AngleVectors(Vec3 angles, Vec3* forward, Vec3* right, Vec3* up);
 // The velocity clipped against a plane; the blocked bits that the plane gives.
 int ClipVelocity(Vec3 in, Vec3 normal, Vec3& out, float overbounce);
 
-// Module-wide state that outlives a command.
+// Module-wide state that outlives a command. The movement keeps a material table of its own,
+// sorted by name, apart from the world's.
+extern CMaterialTable g_stepMaterials;
 void BuildStuckTable();
 void LoadMaterials(PlayerMove& pm);
 char MaterialOf(const char* texture);

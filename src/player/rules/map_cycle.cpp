@@ -185,17 +185,18 @@ void ChangeToNextMap() {
   if (!cycle.entries.empty()) {
     next_map = first_map = Text(g_globals->map_name);
     // The first entry from the next one on whose player range fits, else the next one itself.
+    // Every limit met on the way is remembered for the log, even on an entry not taken.
     std::size_t count = cycle.entries.size();
     std::size_t start = cycle.next % count;
     std::size_t taken = start;
     for (std::size_t i = 0; i < count; ++i) {
       const MapCycleEntry& entry = cycle.entries[(start + i) % count];
-      bool min_fits = entry.min_players == 0 || players >= entry.min_players;
-      bool max_fits = entry.max_players == 0 || players <= entry.max_players;
-      if (min_fits && max_fits) {
+      const bool min_met = entry.min_players > 0 && players >= entry.min_players;
+      const bool max_met = entry.max_players > 0 && players <= entry.max_players;
+      if (min_met) min_found = entry.min_players;
+      if (max_met) max_found = entry.max_players;
+      if ((entry.min_players == 0 || min_met) && (entry.max_players == 0 || max_met)) {
         taken = (start + i) % count;
-        min_found = entry.min_players;
-        max_found = entry.max_players;
         break;
       }
     }

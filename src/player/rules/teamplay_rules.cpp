@@ -8,6 +8,7 @@
 #include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
+#include "entity/world.h"
 #include "player/hud_messages.h"
 #include "player/player.h"
 #include "player/rules_factory.h"
@@ -69,11 +70,9 @@ CTeamPlayRules::CTeamPlayRules() {
   const char* list = g_engine.CvarString("mp_teamlist");
   CopyCut(m_szTeamList, list);
   // A map may name its own teams.
-  if (EntitySlot* world = g_engine.EntityOfIndex(0)) {
-    StringHandle map_teams{std::intptr_t(world->vars.team)};
-    if (map_teams && g_engine.CvarFloat("mp_teamoverride") != 0 && *Text(map_teams)) {
-      CopyCut(m_szTeamList, Text(map_teams));
-    }
+  const StringHandle map_teams = WorldMapTeams();
+  if (map_teams && g_engine.CvarFloat("mp_teamoverride") != 0 && *Text(map_teams)) {
+    CopyCut(m_szTeamList, Text(map_teams));
   }
   m_teamLimit = m_szTeamList[0] != 0 ? 1 : 0;
   RecountTeams();

@@ -97,8 +97,10 @@ class CCrossbowWeapon : public CBasePlayerWeapon {
   void PlayShot();
   int Stock() const { return weapons::AmmoStock(m_pPlayer, m_iPrimaryAmmoType); }
   void PlayBowSound(int channel, const char* sample) {
-    EmitEntitySound(m_pPlayer, channel, sample, weapons::RandomFloat(0.95f, 1.0f), ATTN_NORM, 0,
-                    93 + weapons::RandomInt(0, 15));
+    // One draw to a statement: the order of a call's arguments is the compiler's choice.
+    const float volume = weapons::RandomFloat(0.95f, 1.0f);
+    const int pitch = 93 + weapons::RandomInt(0, 15);
+    EmitEntitySound(m_pPlayer, channel, sample, volume, ATTN_NORM, 0, pitch);
   }
 
   int m_fZoomed = 0;
@@ -357,8 +359,9 @@ void CCrossbowBolt::BoltTouch(CBaseEntity* other) {
       return;
     }
   } else {
-    EmitEntitySound(this, CHAN_WEAPON, "weapons/xbow_hit1.wav", weapons::RandomFloat(0.95f, 1.0f),
-                    ATTN_NORM, 0, 98 + weapons::RandomInt(0, 7));
+    const float volume = weapons::RandomFloat(0.95f, 1.0f);
+    const int pitch = 98 + weapons::RandomInt(0, 7);
+    EmitEntitySound(this, CHAN_WEAPON, "weapons/xbow_hit1.wav", volume, ATTN_NORM, 0, pitch);
     SetThink<&CBaseEntity::SUB_Remove>();
     vars.nextthink = now;
     if (other && other->EntityIndex() == 0) {

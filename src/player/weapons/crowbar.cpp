@@ -174,8 +174,8 @@ bool CCrowbar::SwingStrike(bool first) {
     float volume =
         PlayTextureHitSound(trace, source, source + (end - source) * 2, BULLET_PLAYER_CROWBAR);
     if (weapons::IsMultiplayer()) volume = 1.0f;
-    EmitEntitySound(player, CHAN_ITEM, weapons::AnyOf(kWallHits), volume, ATTN_NORM, 0,
-                    98 + weapons::RandomInt(0, 3));
+    const char* sample = weapons::AnyOf(kWallHits);  // drawn before the pitch
+    EmitEntitySound(player, CHAN_ITEM, sample, volume, ATTN_NORM, 0, 98 + weapons::RandomInt(0, 3));
   }
 
   m_trLastHit = trace;

@@ -187,6 +187,7 @@ void CGauss::SecondaryFire() {
       m_fInAttack = kSpinningUp;
       m_flTimeWeaponIdle = now + 0.5f;
       m_flStartCharge = now;
+      m_iSpinSoundState = 0;  // every charge starts its spin sound afresh
       PlaySpin(kStartPitch);
       return;
     case kSpinningUp:
@@ -230,10 +231,11 @@ void CGauss::SecondaryFire() {
     m_fInAttack = kNotCharging;
     m_flTimeWeaponIdle = now + 1.0f;
     player->m_flNextAttack = now + 1.0f;
-    PlayViewAnimation(kIdle);
     EntityVars* world = &g_engine.EntityOfIndex(0)->vars;
-    UTIL_FadeScreen(player, Vec3{255, 128, 0}, 2.0f, 0.5f, 128, 0);
     player->TakeDamage(world, world, kOverchargeDamage, DMG_SHOCK);
+    UTIL_FadeScreen(player, Vec3{255, 128, 0}, 2.0f, 0.5f, 128, 0);
+    // The shock may have killed its holder, who then holds nothing.
+    if (m_pPlayer) PlayViewAnimation(kIdle);
   }
 }
 

@@ -406,10 +406,8 @@ void CHornet::DieTouch(CBaseEntity* other) {
   EntityVars& vars = *m_pVars;
   if (other && other->m_pVars->takedamage != DAMAGE_NO) {
     EmitEntitySound(this, CHAN_VOICE, weapons::AnyOf(kHitSounds), 1.0f, ATTN_NORM, 0, 100);
-    // A hornet whose shooter is gone stings for the world.
-    EntityVars* attacker = weapons::LiveOwnerVars(vars.owner);
-    if (!attacker) attacker = &g_engine.EntityOfIndex(0)->vars;
-    other->TakeDamage(&vars, attacker, vars.dmg, DMG_BULLET);
+    // A hornet whose shooter is gone stings with no attacker.
+    other->TakeDamage(&vars, weapons::LiveOwnerVars(vars.owner), vars.dmg, DMG_BULLET);
   }
   vars.modelindex = 0;
   vars.solid = SOLID_NOT;

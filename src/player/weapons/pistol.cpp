@@ -103,7 +103,7 @@ void CPistolWeapon::Fire(float spread, float cycle, bool autoaim) {
   if (autoaim) {
     direction = player->AutoaimDirection(weapons::kAutoaimCone10Degrees);
   } else {
-    weapons::ComputeViewVectors(player, true);
+    // The view's own vectors, as the think computed them: the punch does not steer this shot.
     direction = weapons::Forward();
   }
   player->FireHitscanShots(1, player->GunPosition(), direction, Vec3{spread, spread, spread},

@@ -170,8 +170,12 @@ void CShotgun::Reload() {
     case kShellReady:
       if (m_flTimeWeaponIdle > now) return;
       m_fInReload = kShellGoingIn;
-      EmitEntitySound(m_pPlayer, CHAN_ITEM, weapons::AnyOf(kShellSounds), 1.0f, ATTN_NORM, 0,
-                      85 + weapons::RandomInt(0, 31));
+      {
+        // The sample is drawn before the pitch, each in a statement of its own.
+        const char* sample = weapons::AnyOf(kShellSounds);
+        EmitEntitySound(m_pPlayer, CHAN_ITEM, sample, 1.0f, ATTN_NORM, 0,
+                        85 + weapons::RandomInt(0, 31));
+      }
       PlayViewAnimation(kInsertShell);
       m_flNextReload = now + kShellTime;
       m_flTimeWeaponIdle = now + kShellTime;

@@ -49,7 +49,7 @@ constexpr const char* kHuntSounds[] = {"squeek/sqk_hunt1.wav", "squeek/sqk_hunt2
                                        "squeek/sqk_hunt3.wav"};
 
 // Before this time no snark makes a bounce sound in multiplayer; every snark's spawn sets it.
-float g_snarkBounceSoundTime = 0;
+float SnarkBounceSoundTime = 0;
 
 const char* CallSound() {
   return weapons::RandomFloat(0, 1) > 0.5f ? "squeek/sqk_hunt3.wav" : "squeek/sqk_hunt2.wav";
@@ -224,7 +224,7 @@ void CSqueakGrenade::Spawn() {
   m_flFieldOfView = 0;
   m_flDie = now + kLifeTime;
   if (CBaseEntity* owner = weapons::LiveEntity(vars.owner)) m_hOwner.Set(owner);
-  g_snarkBounceSoundTime = now;
+  SnarkBounceSoundTime = now;
   vars.sequence = 3;
   ReloadSequenceInfo();
 }
@@ -370,7 +370,7 @@ void CSqueakGrenade::SuperBounceTouch(CBaseEntity* other) {
   m_flNextHit = now + kTouchInterval;
   m_flNextHunt = now;
 
-  if (weapons::IsMultiplayer() && now < g_snarkBounceSoundTime) return;
+  if (weapons::IsMultiplayer() && now < SnarkBounceSoundTime) return;
   if (!(vars.flags & kFlagOnGround)) {
     float r = weapons::RandomFloat(0, 1);
     const char* sample = r <= 0.33f ? kHuntSounds[0] : r <= 0.66f ? kHuntSounds[1] : kHuntSounds[2];
@@ -379,7 +379,7 @@ void CSqueakGrenade::SuperBounceTouch(CBaseEntity* other) {
   } else {
     InsertSound(bits_SOUND_COMBAT, vars.origin, 100, 0.1f);
   }
-  g_snarkBounceSoundTime = now + kBounceSoundInterval;
+  SnarkBounceSoundTime = now + kBounceSoundInterval;
 }
 
 ENTITY_FACTORY(weapon_snark, CSnarkWeapon)
