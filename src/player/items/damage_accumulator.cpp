@@ -25,6 +25,8 @@ PendingDamage g_pending;
 
 void ResetPendingDamage() { g_pending = PendingDamage{}; }
 
+void SetPendingDamageType(int damage_bits) { g_pending.bits = damage_bits; }
+
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker) {
   CBaseEntity* victim = g_pending.victim.Get();
   if (!victim) return;

@@ -9,6 +9,8 @@ class CBaseEntity;
 
 // Forgets any collected damage.
 void ResetPendingDamage();
+// Sets the kinds that the pending damage starts with; hits add theirs.
+void SetPendingDamageType(int damage_bits);
 // Applies the collected damage to its victim, when there is one. The amount stays collected:
 // callers reset before the next attack.
 void ApplyPendingDamage(EntityVars* inflictor, EntityVars* attacker);
