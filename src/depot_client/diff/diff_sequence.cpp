@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <limits>
 
 #include "depot_client/platform/platform.h"
 
@@ -60,9 +59,7 @@ void DiffSequence::Grow(long long file_size) {
     return;
   }
   // The diff has no way on without its tables: it says so and ends the process.
-  const auto fits = static_cast<long long>(
-      std::min<std::size_t>(ends_.max_size(), std::numeric_limits<long long>::max()));
-  if (capacity > fits) OutOfMemory();
+  if (static_cast<unsigned long long>(capacity) > ends_.max_size()) OutOfMemory();
   try {
     hashes_.reserve(static_cast<std::size_t>(capacity));
     ends_.reserve(static_cast<std::size_t>(capacity));
