@@ -13,8 +13,6 @@ namespace {
 constexpr float kSuitSpeechInterval = 3.5f;  // seconds between sentences
 constexpr float kFirstSpeechDelay = 0.1f;
 
-bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
-
 }  // namespace
 
 void CBasePlayer::CheckSuitUpdate() {
