@@ -18,10 +18,12 @@ endif()
 if(WRENFALL_WERROR)
   target_compile_options(wf_flags INTERFACE -Werror)
 endif()
+# GCC's undefined-behaviour set leaves out float-to-integer conversions out of range; a save or a
+# map can hold any float, so those are checked too.
 if(WRENFALL_SANITIZE)
-  target_compile_options(wf_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
-                         -fno-omit-frame-pointer)
-  target_link_options(wf_flags INTERFACE -fsanitize=address,undefined)
+  target_compile_options(wf_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                         -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(wf_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(WRENFALL_FUZZ)
   # Coverage for the fuzzer in every object; the fuzz programs link the fuzzer's own main.

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 
@@ -22,7 +23,7 @@ constexpr float kBoxUnset = 9999;
 // The setting (0 to 255) of a controller or blender for a value within start..end, and the value
 // that setting stands for.
 float StoreSetting(std::uint8_t& setting_byte, float value, float start, float end) {
-  int setting = int(std::trunc(255 * (value - start) / (end - start)));
+  int setting = SaturatingInt(255 * (value - start) / (end - start));
   setting = std::clamp(setting, 0, 255);
   setting_byte = std::uint8_t(setting);
   return start + (end - start) * float(setting) / 255;

@@ -1,10 +1,13 @@
-// Whole numbers from map and save values for printing and indexing: a value beyond the integer
-// range saturates and NaN gives 0, so that no value a map holds makes the conversion undefined.
+// Whole numbers from map, save, graph and server values for printing, sending and indexing: a
+// value beyond the integer range saturates and NaN gives 0, so that no value from outside makes
+// the conversion undefined. In range it truncates toward zero, as a plain conversion does.
 #pragma once
+
+#include <cstdint>
 
 inline int SaturatingInt(float value) {
   if (!(value == value)) return 0;
-  if (value >= 2147483520.0f) return 2147483647;
-  if (value <= -2147483648.0f) return -2147483647 - 1;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
   return int(value);
 }

@@ -4,6 +4,7 @@
 #include "entity/base_entity.h"
 #include "entity/decals.h"
 #include "entity/rules_hooks.h"
+#include "entity/saturating_int.h"
 #include "entity/temp_entity.h"
 #include "entity/util.h"
 
@@ -67,7 +68,7 @@ void UTIL_Ricochet(Vec3 origin, float scale) {
   g_engine.MessageBegin(kMsgPvs, kMsgTempEntity, &origin, nullptr);
   g_engine.WriteByte(kTeRicochet);
   WriteCoords(origin);
-  g_engine.WriteByte(int(scale * 10));
+  g_engine.WriteByte(SaturatingInt(scale * 10));
   g_engine.MessageEnd();
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "entity/base_entity.h"
+#include "entity/saturating_int.h"
 #include "entity/temp_entity.h"
 #include "entity/user_messages.h"
 #include "entity/util.h"
@@ -183,9 +184,9 @@ ScreenFadeParms UTIL_BuildScreenFade(Vec3 colour, float fade_time, float hold_ti
   fade.duration = std::uint16_t(UTIL_FixedUnsigned16(fade_time, 1 << 12));
   fade.holdTime = std::uint16_t(UTIL_FixedUnsigned16(hold_time, 1 << 12));
   fade.fadeFlags = std::int16_t(flags);
-  fade.r = std::uint8_t(int(colour.x));
-  fade.g = std::uint8_t(int(colour.y));
-  fade.b = std::uint8_t(int(colour.z));
+  fade.r = std::uint8_t(SaturatingInt(colour.x));
+  fade.g = std::uint8_t(SaturatingInt(colour.y));
+  fade.b = std::uint8_t(SaturatingInt(colour.z));
   fade.a = std::uint8_t(alpha);
   return fade;
 }

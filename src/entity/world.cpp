@@ -11,6 +11,7 @@
 #include "entity/materials.h"
 #include "entity/player_hooks.h"
 #include "entity/rules_hooks.h"
+#include "entity/saturating_int.h"
 #include "entity/sentences.h"
 #include "entity/sound_list_hooks.h"
 #include "entity/util.h"
@@ -117,7 +118,7 @@ class CWorldEntity : public CBaseEntity {
     PrecachePlayerResources();
 
     for (const char* sound : kWorldSounds) g_engine.PrecacheSound(sound);
-    g_language = int(g_engine.CvarFloat("sv_language"));
+    g_language = SaturatingInt(g_engine.CvarFloat("sv_language"));
     if (g_language == kLanguageNoRedBlood) {
       g_engine.PrecacheModel("models/germangibs.mdl");
     } else {

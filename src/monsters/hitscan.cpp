@@ -1,6 +1,7 @@
 // Hitscan shots: the bullets of monsters, tanks, turrets and the player's guns.
 #include "entity/base_toggle.h"
 #include "entity/materials.h"
+#include "entity/saturating_int.h"
 #include "entity/sentences.h"
 #include "entity/sound.h"
 #include "entity/util.h"
@@ -124,7 +125,8 @@ void CBaseEntity::FireHitscanShots(int count, Vec3 source, Vec3 direction, Vec3 
         }
       }
     }
-    UTIL_BubbleLine(source, trace.end_pos, int(distance * trace.fraction / kBubbleSpacing));
+    UTIL_BubbleLine(source, trace.end_pos,
+                    SaturatingInt(distance * trace.fraction / kBubbleSpacing));
   }
   ApplyPendingDamage(m_pVars, attacker);
 }

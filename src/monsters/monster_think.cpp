@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "monsters/base_monster.h"
 #include "monsters/rules_links.h"
@@ -173,7 +174,7 @@ void CBaseMonster::ThinkAI() {
     EntitySlot* client = g_engine.FindClientInVisibleSet(Slot());
     bool client_near = client && g_engine.OffsetOfEntity(client) != 0 && Instance(client);
     if (client_near || m_MonsterState == MONSTERSTATE_COMBAT) {
-      Look(int(m_flDistLook));
+      Look(SaturatingInt(m_flDistLook));
       Listen();
       ClearConditions(IgnoreConditions());
       UpdateEnemy();

@@ -2,6 +2,7 @@
 // the conditions about that enemy.
 #include <cmath>
 
+#include "entity/saturating_int.h"
 #include "monsters/base_monster.h"
 #include "monsters/sound_list.h"
 
@@ -113,7 +114,7 @@ CBaseEntity* CBaseMonster::BestVisibleEnemy() {
   for (CBaseEntity* seen = m_pSightLink; seen; seen = seen->m_pSightLink) {
     if (!seen->IsAlive()) continue;
     int relationship = GetRelationship(seen);
-    int distance = int((seen->m_pVars->origin - m_pVars->origin).Length());
+    int distance = SaturatingInt((seen->m_pVars->origin - m_pVars->origin).Length());
     if (relationship > best_relationship) {
       best_relationship = relationship;
       nearest = distance;

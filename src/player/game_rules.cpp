@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "entity/base_entity.h"
 #include "entity/rules_hooks.h"
+#include "entity/saturating_int.h"
 #include "player/inventory_links.h"
 #include "player/items/item.h"
 #include "player/items/player_ammo.h"
@@ -23,7 +24,7 @@ constexpr float kHornetDamage = 7;  // the one setting without a variable
 
 void CGameRules::LoadSkillSettings() {
   const float skill = std::trunc(g_engine.CvarFloat("skill"));
-  gSkillData.iSkillLevel = int(std::clamp(skill, 1.0f, 3.0f));
+  gSkillData.iSkillLevel = std::clamp(SaturatingInt(skill), 1, 3);
   g_engine.ConsoleMessage(kConsoleNotice, "\nGAME SKILL LEVEL:%d\n", gSkillData.iSkillLevel);
   for (const SkillSetting& setting : SkillSettings()) {
     gSkillData.*setting.member = setting.name ? GetSkillCVar(setting.name) : kHornetDamage;

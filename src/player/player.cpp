@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "entity/factory.h"
 #include "entity/global_state.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
@@ -185,10 +186,10 @@ void CBasePlayer::AddPoints(int score, int allow_negative) {
   EntityVars& v = *m_pVars;
   if (score < 0 && !allow_negative) {
     if (v.frags < 0) return;
-    score = std::max(score, -int(v.frags));
+    score = std::max(score, -SaturatingInt(v.frags));
   }
   v.frags += float(score);
-  hud::ScoreInfo(MessageTo::All(), EntityIndex(), int(v.frags), m_iDeathCount);
+  hud::ScoreInfo(MessageTo::All(), EntityIndex(), SaturatingInt(v.frags), m_iDeathCount);
 }
 
 void CBasePlayer::AddPointsToTeam(int score, int allow_negative) {

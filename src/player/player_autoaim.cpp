@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
@@ -57,8 +58,8 @@ Vec3 CBasePlayer::AutoaimDirection(float cone) {
   m_vecAimOffset = bend * (g_clientState.skill_level == kSkillEasy ? kEasyBend : kNormalBend);
 
   if (g_engine.CvarFloat("sv_aim") != 0) {
-    const int pitch = int(m_vecAimOffset.x);
-    const int yaw = int(m_vecAimOffset.y);
+    const int pitch = SaturatingInt(m_vecAimOffset.x);
+    const int yaw = SaturatingInt(m_vecAimOffset.y);
     if (pitch != m_iCrosshairPitchSent || yaw != m_iCrosshairYawSent) {
       g_engine.SetCrosshairAngle(Slot(), -m_vecAimOffset.x, m_vecAimOffset.y);
       m_iCrosshairPitchSent = pitch;

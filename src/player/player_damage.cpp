@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "player/game_rules.h"
 #include "player/inventory_links.h"
 #include "player/player.h"
@@ -65,7 +66,7 @@ int CBasePlayer::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float d
   if (g_pGameRules && !g_pGameRules->DamageAllowed(this, CBaseEntity::Instance(attacker))) return 0;
 
   const float health_before = v.health;
-  m_lastDamageAmount = int(damage);
+  m_lastDamageAmount = SaturatingInt(damage);
 
   if (v.armorvalue != 0 && !(damage_type & kArmorIgnoredBy)) {
     float reaching = damage * kArmorRatio;

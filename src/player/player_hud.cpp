@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "entity/global_state.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
@@ -57,12 +58,12 @@ void CBasePlayer::SendHudUpdates() {
   }
 
   // The copies hold whole numbers: a fractional armour after a hit is not sent again.
-  const int health = int(v.health);
+  const int health = SaturatingInt(v.health);
   if (health != m_iHealthSent) {
     hud::Health(me, v.health > 0 ? health : 0);
     m_iHealthSent = health;
   }
-  const int armor = int(v.armorvalue);
+  const int armor = SaturatingInt(v.armorvalue);
   if (armor != m_iArmorSent) {
     m_iArmorSent = armor;
     hud::Battery(me, armor);
@@ -72,7 +73,7 @@ void CBasePlayer::SendHudUpdates() {
     Vec3 source = v.origin;
     if (CBaseEntity* inflictor = CBaseEntity::Instance(v.dmg_inflictor))
       source = inflictor->Center();
-    hud::Damage(me, int(v.dmg_save), int(v.dmg_take), m_bitsDamageType, source);
+    hud::Damage(me, SaturatingInt(v.dmg_save), SaturatingInt(v.dmg_take), m_bitsDamageType, source);
     v.dmg_take = 0;
     v.dmg_save = 0;
     m_bitsHUDDamage = m_bitsDamageType;
@@ -155,7 +156,7 @@ void CBasePlayer::UpdateGeiger() {
   const float now = g_globals->time;
   if (now < m_flGeigerNextTime) return;
   m_flGeigerNextTime = now + kGeigerInterval;
-  const int range = int(m_flGeigerRange * 0.25f) & 0xFF;
+  const int range = SaturatingInt(m_flGeigerRange * 0.25f) & 0xFF;
   if (range != m_iGeigerRangeSent) {
     m_iGeigerRangeSent = range;
     hud::Geiger(MessageTo::One(this), range);

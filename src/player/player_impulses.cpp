@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "entity/factory.h"
 #include "entity/global_state.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "monsters/gib.h"
 #include "player/client_state.h"
@@ -63,9 +64,9 @@ class CSprayCan : public CBaseEntity {
       UTIL_MarkForRemoval(this);
       return;
     }
-    UTIL_SprayDecalAtTraceEnd(trace, owner->EntityIndex(), int(v.frame), true);
+    UTIL_SprayDecalAtTraceEnd(trace, owner->EntityIndex(), SaturatingInt(v.frame), true);
     v.frame += 1;
-    if (int(v.frame) >= owner->m_iSprayFrames) {
+    if (SaturatingInt(v.frame) >= owner->m_iSprayFrames) {
       UTIL_MarkForRemoval(this);
       return;
     }

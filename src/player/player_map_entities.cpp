@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/player.h"
@@ -81,7 +82,8 @@ class CRevertSaved : public CPointEntity {
   void Use(CBaseEntity* /*activator*/, CBaseEntity* /*caller*/, USE_TYPE /*type*/,
            float /*value*/) override {
     EntityVars& v = *m_pVars;
-    UTIL_FadeAllScreens(v.rendercolor, v.dmg_take, v.dmg_save, int(v.renderamt), kFadeOut);
+    UTIL_FadeAllScreens(v.rendercolor, v.dmg_take, v.dmg_save, SaturatingInt(v.renderamt),
+                        kFadeOut);
     SetThink<&CRevertSaved::MessageThink>();
     v.nextthink = g_globals->time + m_messageTime;
   }

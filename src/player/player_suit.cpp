@@ -1,5 +1,6 @@
 // The suit's voice: a short queue of sentences spoken 3.5 s apart, and a memory that keeps a
 // sentence from repeating too soon.
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr float kSuitSpeechInterval = 3.5f;  // seconds between sentences
 constexpr float kFirstSpeechDelay = 0.1f;
 
+// The slot n places after the next one; the next slot comes from save data and may lie anywhere.
+int PlayListSlot(int next, int n) {
+  return ((next % CSUITPLAYLIST) + CSUITPLAYLIST + n) % CSUITPLAYLIST;
+}
+
 }  // namespace
 
 void CBasePlayer::CheckSuitUpdate() {
@@ -24,7 +30,7 @@ void CBasePlayer::CheckSuitUpdate() {
   if (m_flSuitUpdate == 0 || m_flSuitUpdate > now) return;
 
   for (int n = 0; n < CSUITPLAYLIST; ++n) {
-    const int slot = (m_iSuitPlayNext + n) % CSUITPLAYLIST;
+    const int slot = PlayListSlot(m_iSuitPlayNext, n);
     const int sentence = m_rgSuitPlayList[slot];
     if (sentence == 0) continue;
     m_rgSuitPlayList[slot] = 0;
@@ -35,7 +41,7 @@ void CBasePlayer::CheckSuitUpdate() {
         std::snprintf(name, sizeof name, "!%s", g_sentences.SentenceName(sentence));
         EmitSuitSound(this, name);
       }
-    } else {
+    } else if (sentence != INT32_MIN) {  // a group, whose number save data cannot make negative
       PlaySuitGroupSentenceByIndex(this, -sentence);
     }
     m_flSuitUpdate = now + kSuitSpeechInterval;
@@ -79,8 +85,9 @@ void CBasePlayer::QueueSuitSpeech(const char* name, bool group, float no_repeat)
     m_rgflSuitNoRepeatTime[free_slot] = now + no_repeat;
   }
 
-  m_rgSuitPlayList[m_iSuitPlayNext] = sentence;
-  m_iSuitPlayNext = (m_iSuitPlayNext + 1) % CSUITPLAYLIST;
+  const int slot = PlayListSlot(m_iSuitPlayNext, 0);
+  m_rgSuitPlayList[slot] = sentence;
+  m_iSuitPlayNext = PlayListSlot(slot, 1);
 
   if (m_flSuitUpdate <= now)
     m_flSuitUpdate = now + (m_flSuitUpdate == 0 ? kFirstSpeechDelay : kSuitSpeechInterval);

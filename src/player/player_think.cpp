@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "monsters/sound_list.h"
 #include "player/client_state.h"
@@ -60,7 +61,7 @@ int TrainSpeedCode(float speed, float top_speed) {
 }  // namespace
 
 int TrainSpeedCodeOf(CBaseEntity* train) {
-  return TrainSpeedCode(float(int(train->m_pVars->speed)), float(train->m_pVars->impulse));
+  return TrainSpeedCode(std::trunc(train->m_pVars->speed), float(train->m_pVars->impulse));
 }
 
 void CBasePlayer::BeforeMoveThink() {
@@ -171,7 +172,8 @@ void CBasePlayer::AfterMoveThink() {
 
   if (v.flags & kFlagOnGround) {
     if (m_flFallVelocity > kLandingNoiseSpeed && !InMultiplayer())
-      InsertSound(bits_SOUND_PLAYER, v.origin, int(m_flFallVelocity), kLandingNoiseDuration);
+      InsertSound(bits_SOUND_PLAYER, v.origin, SaturatingInt(m_flFallVelocity),
+                  kLandingNoiseDuration);
     m_flFallVelocity = 0;
   }
 
@@ -218,7 +220,7 @@ void CBasePlayer::WaterMove() {
       v.dmg = std::min(v.dmg + 1, kMaxDrownDamage);
       TakeDamage(WorldVars(), WorldVars(), v.dmg, kDamageDrown);
       v.pain_finished = now + 1;
-      m_idrowndmg += int(v.dmg);
+      m_idrowndmg += SaturatingInt(v.dmg);
     }
   } else {
     if (v.air_finished < now)
@@ -239,7 +241,7 @@ void CBasePlayer::WaterMove() {
     return;
   }
 
-  const int air_left = int(v.air_finished - now);
+  const int air_left = SaturatingInt(v.air_finished - now);
   if (g_engine.RandomInt(0, 31) == 0 && g_engine.RandomInt(0, kAirTime - 1) >= air_left) {
     static constexpr const char* kSwimSounds[] = {"player/pl_swim1.wav", "player/pl_swim2.wav",
                                                   "player/pl_swim3.wav", "player/pl_swim4.wav"};
@@ -338,7 +340,7 @@ void CBasePlayer::UpdatePlayerSound() {
   record->m_iTypeBits = 0;
 
   int body = 0;
-  if (v.flags & kFlagOnGround) body = std::min(int(v.velocity.Length()), kMaxBodyVolume);
+  if (v.flags & kFlagOnGround) body = std::min(SaturatingInt(v.velocity.Length()), kMaxBodyVolume);
   if (v.button & IN_JUMP) body += kJumpVolume;
 
   int target = body;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "player/client_entries.h"
 #include "player/client_state.h"
 #include "player/game_rules.h"
@@ -42,6 +43,6 @@ void OnFrameStart() {
   if (g_pGameRules) g_pGameRules->Think();
   if (g_fGameOver) return;
   g_globals->teamplay = g_engine.CvarFloat("teamplay");
-  g_clientState.skill_level = int(std::trunc(g_engine.CvarFloat("skill")));
+  g_clientState.skill_level = SaturatingInt(g_engine.CvarFloat("skill"));
   ++g_clientState.frame_count;
 }

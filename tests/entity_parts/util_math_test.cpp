@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 
 namespace {
@@ -19,6 +22,21 @@ TEST(SharedRandom, FollowsTheTableAndTheRecurrence) {
   EXPECT_FLOAT_EQ(UTIL_SeededRandomFloat(7, -1, 1), 0.947662353515625f);
   for (std::uint32_t seed : {0u, 1u, 99u, 4000000000u}) {
     EXPECT_EQ(UTIL_SeededRandomFloat(seed, 0, 0.5f), 0.0f) << seed;
+  }
+}
+
+TEST(WholeNumbers, TruncateInRangeAndSaturateBeyondIt) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value;
+    int whole;
+  };
+  for (Case c :
+       {Case{0, 0}, Case{1.9f, 1}, Case{-1.9f, -1}, Case{-0.5f, 0}, Case{2147483520.0f, 2147483520},
+        Case{2147483648.0f, INT32_MAX}, Case{4e11f, INT32_MAX}, Case{kInfinity, INT32_MAX},
+        Case{-2147483648.0f, INT32_MIN}, Case{-4e11f, INT32_MIN}, Case{-kInfinity, INT32_MIN},
+        Case{std::numeric_limits<float>::quiet_NaN(), 0}}) {
+    EXPECT_EQ(SaturatingInt(c.value), c.whole) << c.value;
   }
 }
 

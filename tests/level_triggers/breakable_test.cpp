@@ -4,6 +4,7 @@
 #include "entity/base_entity.h"
 #include "monsters/combat.h"
 #include "tests/level_triggers/level_fixture.h"
+#include "tests/support/saved_fields.h"
 
 namespace {
 
@@ -103,6 +104,23 @@ TEST_F(BreakableTest, KeysOfMaterialsAndDirectedShards) {
           Cube(kCrateAt, 16));
     EXPECT_TRUE(Host().SoundPrecached(c.sound)) << c.material;
   }
+}
+
+// A restored breakable is only precached: a material from save data outside the list is wood
+// there too, as an unknown one from the map is.
+TEST_F(BreakableTest, ARestoredUnknownMaterialBreaksAsWood) {
+  EntityVars& alice = *Join("alice").m_pVars;
+  EntityVars& crate =
+      Spawn("func_breakable", {{"health", "20"}, {"material", "2"}}, Cube(kCrateAt, 32));
+  host::SavedGame game = Host().SaveGame();
+  ASSERT_TRUE(
+      wf_test::SetSavedField(game.current, Index(crate), "m_Material", std::vector<int>{1000000}));
+  ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+  ClearRecords();
+  // The engine's records stay where they were; the objects behind them are made anew.
+  EXPECT_EQ(Hurt(crate, alice, 30, DMG_CLUB), 0);
+  EXPECT_TRUE(Played("debris/bustcrate1.wav") || Played("debris/bustcrate2.wav"));
+  EXPECT_EQ(BreakMessages(), 1);
 }
 
 class PushableTest : public BreakableTest {};

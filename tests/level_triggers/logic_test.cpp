@@ -2,8 +2,11 @@
 // friction; and a button, a multisource, a manager, a relay and a door working as one chain.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "entity/global_state.h"
 #include "tests/level_triggers/level_fixture.h"
+#include "tests/support/saved_fields.h"
 
 namespace {
 
@@ -183,6 +186,38 @@ TEST_F(LogicTest, ButtonMultisourceManagerRelayAndDoorWorkAsAChain) {
   Use(button, alice.m_pVars);
   RunFor(3.0);
   EXPECT_EQ(door.origin, (Vec3{0, 0, 94}));  // its height less the two units doors keep
+}
+
+// Save data that claims 33 inputs gets a multisource of at most 32: its inputs and their states
+// are never read past the last one, whoever uses it.
+TEST_F(LogicTest, AMultisourceRestoredWithTooManyInputsKeepsToThirtyTwo) {
+  Target("opened");
+  Spawn("multisource", {{"targetname", "gate"}, {"target", "opened"}});
+  EntityVars& first = Spawn("test_target", {{"targetname", "first"}, {"target", "gate"}});
+  Spawn("test_target", {{"targetname", "second"}, {"target", "gate"}});
+  Spawn("test_target", {{"targetname", "stranger"}});
+  RunFor(0.5);  // the multisource finds its two inputs
+  Use(*Find("gate"), &first);
+
+  host::SavedGame game = Host().SaveGame();
+  std::vector<int> triggered(32, 1);
+  triggered[1] = 0;  // every input on but the second one
+  ASSERT_TRUE(
+      wf_test::SetSavedField(game.current, Index(*Find("gate")), "m_iTotal", std::vector<int>{33}));
+  ASSERT_TRUE(
+      wf_test::SetSavedField(game.current, Index(*Find("gate")), "m_rgTriggered", triggered));
+  ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+
+  EntityVars& gate = *Find("gate");
+  CBaseEntity& master = *CBaseEntity::Instance(&gate);
+  EXPECT_EQ(master.PassesMaster(nullptr), 0);
+  Use(gate, Find("stranger"));
+  EXPECT_TRUE(ConsoleHas("MultiSrc:Used by non member test_target.\n", kConsoleNotice));
+  EXPECT_TRUE(UsesOf("opened").empty());
+
+  Use(gate, Find("second"));  // the last input that was off: all 32 are on now
+  EXPECT_EQ(master.PassesMaster(nullptr), 1);
+  EXPECT_EQ(UsesOf("opened").size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "entity/base_entity.h"
 #include "player/skill_data.h"
 #include "tests/level_triggers/level_fixture.h"
+#include "tests/support/saved_fields.h"
 
 namespace {
 
@@ -106,6 +107,37 @@ TEST_F(TankTest, AnActiveTankTracksAPlayerInRangeAndFiresBursts) {
   RunFor(3.0);
   EXPECT_EQ(alice.m_pVars->health, 1000);
   EXPECT_EQ(short_range.angles.y, 90);
+}
+
+// A spread index from save data outside the five cones is held to the nearest one: below zero,
+// the narrowest, so the tank hits as often as an exact one.
+TEST_F(TankTest, ARestoredSpreadOutsideTheConesIsHeldToTheNearest) {
+  EntityVars& alice = *Join("alice").m_pVars;
+  alice.origin = Vec3{300, 0, 36};
+  alice.health = 1000;
+  alice.max_health = 1000;
+  EntityVars& tank = Spawn("func_tank",
+                           {{"spawnflags", "1"},
+                            {"firerate", "10"},
+                            {"bullet", "1"},
+                            {"bullet_damage", "1"},
+                            {"yawrate", "360"},
+                            {"yawrange", "180"},
+                            {"yawtolerance", "15"},
+                            {"pitchrate", "90"},
+                            {"pitchrange", "60"},
+                            {"pitchtolerance", "15"},
+                            {"persistence", "1"},
+                            {"angles", "0 90 0"},
+                            {"firespread", "1"}},
+                           Cube({0, 0, 36}, 8));
+  host::SavedGame game = Host().SaveGame();
+  ASSERT_TRUE(
+      wf_test::SetSavedField(game.current, Index(tank), "m_spread", std::vector<int>{-100000000}));
+  ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+  RunFor(4.0);
+  EXPECT_LT(alice.health, 1000 - 15);
+  EXPECT_GT(alice.health, 1000 - 45);
 }
 
 // A map that gives a range or a rate below zero gets the same bounds as its size: the tank

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "player/items/item_info.h"
 #include "player/skill_data.h"
 #include "tests/player/player_fixture.h"
+#include "tests/support/saved_fields.h"
 
 namespace {
 
@@ -225,6 +227,25 @@ TEST_F(PlayerStateTest, FractionalArmourIsNotSentAgainEveryFrame) {
   EXPECT_TRUE(Sent("Battery", me).empty());
 }
 
+// Save data can give a player numbers far past any whole number; the HUD gets the largest one
+// instead of a conversion that has no defined result.
+TEST_F(PlayerStateTest, HealthAndArmourPastTheIntegerRangeAfterARestoreAreSentSaturated) {
+  const int me = Alice().EntityIndex();
+  RunFrames(1);
+  host::SavedGame game = Host().SaveGame();
+  ASSERT_TRUE(wf_test::SetSavedField(game.current, me, "health", std::vector<float>{4e11f}));
+  ASSERT_TRUE(wf_test::SetSavedField(game.current, me, "max_health", std::vector<float>{4e11f}));
+  ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+  auto& alice = *static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(me)));
+  alice.m_pVars->armorvalue = -3e10f;
+  ClearRecords();
+  RunFrames(2);
+  EXPECT_EQ(alice.m_iHealthSent, 2147483647);
+  EXPECT_EQ(alice.m_iArmorSent, -2147483647 - 1);
+  EXPECT_EQ(Sent("Health", me).size(), 1u);
+  EXPECT_EQ(Sent("Battery", me).size(), 1u);
+}
+
 TEST_F(PlayerStateTest, LogoImpulseRegistersThenForgetsItsMessage) {
   const int me = Alice().EntityIndex();
   ClearRecords();
@@ -312,6 +333,30 @@ TEST_F(SuitSpeechTest, QueuedSentencesAreSpokenThreeAndAHalfSecondsApart) {
   EXPECT_EQ(spoken[1].first, "!2");
   EXPECT_NEAR(spoken[0].second - queued, 0.1, 0.1);
   EXPECT_NEAR(spoken[1].second - spoken[0].second, 3.5, 0.1);
+}
+
+// Save data can put the suit's next slot anywhere; the queue still takes and speaks sentences
+// in its four slots.
+TEST_F(SuitSpeechTest, ARestoredNextSlotOutsideTheQueueStillQueuesAndSpeaks) {
+  const int me = Alice().EntityIndex();
+  RunFrames(1);
+  Alice().QueueSuitSpeech(nullptr, false, 0);
+  Alice().m_iSuitPlayNext = 1;
+  for (int next : {-7, 1000003, INT32_MIN}) {
+    SCOPED_TRACE(next);
+    host::SavedGame game = Host().SaveGame();
+    ASSERT_TRUE(
+        wf_test::SetSavedField(game.current, me, "m_iSuitPlayNext", std::vector<int>{next}));
+    ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+    auto& alice = *static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(me)));
+    ClearRecords();
+    alice.QueueSuitSpeech("!HEV_A0", false, 0);
+    RunFor(4.0);  // past the pause after the sentence, for the next round
+    const auto spoken = Spoken();
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].first, "!1");
+    alice.m_iSuitPlayNext = 1;  // saved again only when it is not 0
+  }
 }
 
 TEST_F(SuitSpeechTest, AFifthSentenceQueuedBeforeAnyIsSpokenOverwritesTheFirst) {

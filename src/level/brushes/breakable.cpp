@@ -104,6 +104,8 @@ void CBreakable::KeyValue(KeyValueRecord& key) {
 }
 
 void CBreakable::Precache() {
+  // A restore only precaches: a material from save data is made a known one here as well.
+  if (m_Material < 0 || m_Material > matLastMaterial) m_Material = matWood;
   const MaterialSounds& sounds = kMaterials[m_Material];
   for (const char* sample : sounds.breaks) g_engine.PrecacheSound(sample);
   if (m_Material == matComputer) {
@@ -119,8 +121,6 @@ void CBreakable::Precache() {
 }
 
 void CBreakable::Spawn() {
-  // Map data that did not pass through the keys (a restore) still picks a known material.
-  if (m_Material < 0 || m_Material > matLastMaterial) m_Material = matWood;
   Precache();
   EntityVars& v = *m_pVars;
   v.takedamage = HasSpawnFlag(SF_BREAK_TRIGGER_ONLY) ? DAMAGE_NO : DAMAGE_YES;

@@ -4,6 +4,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "level/movers/mover_support.h"
 
@@ -66,7 +67,7 @@ class CConveyorBrush : public CWallBrush {
   // The movement code and the clients read the speed from the render colour.
   void EncodeSpeed() {
     EntityVars& v = *m_pVars;
-    const int n = int(std::fabs(v.speed) * kSpeedFractionScale);
+    const int n = SaturatingInt(std::fabs(v.speed) * kSpeedFractionScale);
     v.rendercolor = Vec3{v.speed < 0 ? 1.0f : 0.0f, float(n >> 8), float(n & 255)};
   }
 };
@@ -93,7 +94,7 @@ class CIllusionaryBrush : public CBaseToggle {
   void KeyValue(KeyValueRecord& key) override {
     float skin = 0;
     if (TakeKey(key, "skin", skin)) {
-      m_pVars->skin = int(skin);
+      m_pVars->skin = SaturatingInt(skin);
       return;
     }
     CBaseToggle::KeyValue(key);

@@ -6,6 +6,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
@@ -155,11 +156,11 @@ class CWallCharger : public CBaseToggle {
   float m_flSoundTime = 0;
 
  private:
-  static int Reserve() { return int(gSkillData.*kKind.reserve); }
+  static int Reserve() { return SaturatingInt(gSkillData.*kKind.reserve); }
   static int RefillDelay() {
     if (!g_pGameRules) return 0;
-    return int(kKind.suitCharger ? g_pGameRules->SuitChargerRechargeTime()
-                                 : g_pGameRules->HealthChargerRechargeTime());
+    return SaturatingInt(kKind.suitCharger ? g_pGameRules->SuitChargerRechargeTime()
+                                           : g_pGameRules->HealthChargerRechargeTime());
   }
   static bool MayUse(CBaseEntity* activator) {
     if (!activator) return false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "level/brushes/breakable.h"
@@ -56,7 +57,7 @@ void CPushable::KeyValue(KeyValueRecord& key) {
   // crate's box comes from its model.
   float buoyancy = 0;
   if (TakeKey(key, "buoyancy", buoyancy)) {
-    m_pVars->skin = int(buoyancy);
+    m_pVars->skin = SaturatingInt(buoyancy);
     return;
   }
   CBreakable::KeyValue(key);
@@ -83,7 +84,8 @@ void CPushable::Spawn() {
   v.friction = 0;
   v.origin.z += 1;
   UTIL_SetOrigin(&v, v.origin);
-  v.skin = int(float(v.skin) * (v.maxs.x - v.mins.x) * (v.maxs.y - v.mins.y) * kBuoyancyScale);
+  v.skin =
+      SaturatingInt(float(v.skin) * (v.maxs.x - v.mins.x) * (v.maxs.y - v.mins.y) * kBuoyancyScale);
   m_soundTime = 0;
 }
 

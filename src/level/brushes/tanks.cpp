@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/sprite.h"
 #include "entity/util.h"
@@ -117,9 +118,11 @@ class CFuncTank : public CBaseEntity {
 
  protected:
   // Shots due at the fire rate since the last shot.
-  int ShotsDue() const { return int((g_globals->time - m_fireLast) * m_fireRate); }
+  int ShotsDue() const { return SaturatingInt((g_globals->time - m_fireLast) * m_fireRate); }
   // The sprites, the targets and the clock of a firing.
   void FinishShot();
+  // The cone of the spread, whose index save data may hold outside the table.
+  float SpreadCone() const { return kSpreadCones[std::clamp(m_spread, 0, kSpreadCount - 1)]; }
   // A line of the spread cone from the start, with the basis vectors as the caller left them.
   void SpreadTrace(Vec3 start, Vec3 forward, TraceResult& trace);
 
@@ -374,7 +377,7 @@ void CFuncTank::Shoot(Vec3 barrel_end, Vec3 forward, EntityVars* attacker) {
     const int shots = ShotsDue();
     if (shots <= 0) return;
     UTIL_MakeVectorsPitchFlipped(m_pVars->angles);
-    const float cone = kSpreadCones[m_spread];
+    const float cone = SpreadCone();
     for (int i = 0; i < shots; ++i) {
       FireHitscanShots(1, barrel_end, forward, Vec3{cone, cone, cone}, kShotDistance,
                        BulletTypeOf(m_bulletType), 1, m_iBulletDamage, attacker);
@@ -418,7 +421,7 @@ void CFuncTank::FinishShot() {
 }
 
 void CFuncTank::SpreadTrace(Vec3 start, Vec3 forward, TraceResult& trace) {
-  const float cone = kSpreadCones[std::clamp(m_spread, 0, kSpreadCount - 1)];
+  const float cone = SpreadCone();
   float x;
   float y;
   do {

@@ -1,6 +1,7 @@
 // The cockroach: a small state machine in place of the monster think. It sits still, runs from
 // light and from creatures it fears, wanders when bored, walks to food smells and eats, and dies
 // squashed under a moving player. It leaves no corpse.
+#include <cmath>
 #include <cstdlib>
 
 #include "entity/decals.h"
@@ -145,7 +146,7 @@ void CRoach::MonsterThink() {
         Scurry(kModeScaredByLight);
       } else if (HasConditions(COND_FOOD_SMELLED)) {
         CSound* smell = HeardSmell();
-        if (smell && std::abs(int(smell->m_vecPosition.z - v.origin.z)) <= kFoodHeight) {
+        if (smell && std::fabs(std::trunc(smell->m_vecPosition.z - v.origin.z)) <= kFoodHeight) {
           Scurry(kModeGoingToFood);
         }
       }

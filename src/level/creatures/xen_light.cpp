@@ -1,5 +1,7 @@
 // The alien light plant: a glowing bulb that ducks and goes dark while a player touches it, and
 // fires its targets each time its light goes off and on again.
+#include <cmath>
+
 #include "entity/factory.h"
 #include "entity/sprite.h"
 #include "entity/util.h"
@@ -52,9 +54,9 @@ void CXenPLight::Spawn() {
   if (!glow) return;
   EntityVars& g = *glow->m_pVars;
   g.rendermode = kRenderGlow;
-  g.rendercolor = {float(int(v.rendercolor.x)), float(int(v.rendercolor.y)),
-                   float(int(v.rendercolor.z))};
-  g.renderamt = float(int(v.renderamt));
+  g.rendercolor = {std::trunc(v.rendercolor.x), std::trunc(v.rendercolor.y),
+                   std::trunc(v.rendercolor.z)};
+  g.renderamt = std::trunc(v.renderamt);
   g.renderfx = v.renderfx;
   glow->SetAttachment(Slot(), kGlowAttachment);
   m_pGlow = glow;

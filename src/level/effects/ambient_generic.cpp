@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 
@@ -249,7 +250,7 @@ void CAmbientGeneric::Emit(float volume, float attenuation, int flags, int pitch
 
 void CAmbientGeneric::InitModulation() {
   PitchVolume& d = m_dpv;
-  d.volume = std::clamp(int(m_pVars->health * 10), 0, 100);
+  d.volume = std::clamp(SaturatingInt(m_pVars->health * 10), 0, 100);
   if (d.preset >= 1 && d.preset <= kPresetCount) d = LoadPreset(d.preset);
 
   d.fadein = d.fadeinsav;
@@ -388,7 +389,7 @@ void CAmbientGeneric::ToggleUse(CBaseEntity* /*activator*/, CBaseEntity* /*calle
     float fraction = value;
     if (fraction > 1) fraction = 1;
     if (fraction < 0) fraction = 0.01f;
-    d.pitchrun = int(fraction * 255);
+    d.pitchrun = SaturatingInt(fraction * 255);
     Emit(0, ATTN_NONE, kSoundChangePitch, d.pitchrun);
     return;
   }

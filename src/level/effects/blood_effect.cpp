@@ -4,6 +4,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 
 namespace {
@@ -73,9 +74,9 @@ void CEnvBlood::Use(CBaseEntity* activator, CBaseEntity* /*caller*/, USE_TYPE /*
   const Vec3 position = Position(activator);
   if (HasSpawnFlag(SF_BLOOD_STREAM)) {
     UTIL_BloodJet(position, direction, Colour() == kBloodColorRed ? kRedStreamColour : Colour(),
-                  int(Amount()));
+                  SaturatingInt(Amount()));
   } else {
-    UTIL_BloodSpray(position, direction, Colour(), int(Amount()));
+    UTIL_BloodSpray(position, direction, Colour(), SaturatingInt(Amount()));
   }
   if (HasSpawnFlag(SF_BLOOD_DECAL)) {
     TraceResult trace;

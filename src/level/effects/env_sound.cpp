@@ -1,6 +1,7 @@
 // "env_sound": the room acoustics of the players near it. Each one competes for each player it
 // can see within its radius; the nearest claims the player and sends its room type.
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/player.h"
 
@@ -78,7 +79,7 @@ void CEnvSound::Think() {
     player.m_flRoomSoundType = m_flRoomtype;
     player.m_flRoomSoundRange = range;
     g_engine.MessageBegin(kMsgOne, kMsgRoomType, nullptr, client);
-    g_engine.WriteShort(int(m_flRoomtype));
+    g_engine.WriteShort(SaturatingInt(m_flRoomtype));
     g_engine.MessageEnd();
   }
   v.nextthink = g_globals->time + kQuickRecheck;

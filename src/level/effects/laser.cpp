@@ -33,9 +33,9 @@ void CLaser::Spawn() {
     if (CSprite* sprite = CSprite::CreateSprite(Text(m_iszSpriteName), v.origin, true)) {
       EntityVars& s = *sprite->m_pVars;
       s.rendermode = kRenderGlow;
-      s.rendercolor = Vec3{float(int(v.rendercolor.x)), float(int(v.rendercolor.y)),
-                           float(int(v.rendercolor.z))};
-      s.renderamt = float(int(v.renderamt));
+      s.rendercolor = Vec3{std::trunc(v.rendercolor.x), std::trunc(v.rendercolor.y),
+                           std::trunc(v.rendercolor.z)};
+      s.renderamt = std::trunc(v.renderamt);
       s.renderfx = v.renderfx;
       m_pSprite = sprite;
     }

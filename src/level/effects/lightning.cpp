@@ -6,6 +6,7 @@
 
 #include "entity/beam.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/temp_entity.h"
 #include "entity/util.h"
 #include "level/effects/beam_damage.h"
@@ -253,14 +254,14 @@ void CLightning::WriteStrikeTail() {
   const EntityVars& v = *m_pVars;
   g_engine.WriteShort(m_spriteTexture);
   g_engine.WriteByte(m_frameStart);
-  g_engine.WriteByte(int(v.framerate));
-  g_engine.WriteByte(int(m_life * 10));
+  g_engine.WriteByte(SaturatingInt(v.framerate));
+  g_engine.WriteByte(SaturatingInt(m_life * 10));
   g_engine.WriteByte(m_boltWidth);
   g_engine.WriteByte(m_noiseAmplitude);
-  g_engine.WriteByte(int(v.rendercolor.x));
-  g_engine.WriteByte(int(v.rendercolor.y));
-  g_engine.WriteByte(int(v.rendercolor.z));
-  g_engine.WriteByte(int(v.renderamt));
+  g_engine.WriteByte(SaturatingInt(v.rendercolor.x));
+  g_engine.WriteByte(SaturatingInt(v.rendercolor.y));
+  g_engine.WriteByte(SaturatingInt(v.rendercolor.z));
+  g_engine.WriteByte(SaturatingInt(v.renderamt));
   g_engine.WriteByte(m_speed);
 }
 

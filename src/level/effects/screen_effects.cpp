@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 
@@ -70,9 +71,10 @@ class CEnvFade : public CPointEntity {
     int flags = HasSpawnFlag(SF_FADE_IN) ? 0 : kFadeOut;
     if (HasSpawnFlag(SF_FADE_MODULATE)) flags |= kFadeModulate;
     if (!HasSpawnFlag(SF_FADE_ONLYONE)) {
-      UTIL_FadeAllScreens(v.rendercolor, v.dmg_take, v.dmg_save, int(v.renderamt), flags);
+      UTIL_FadeAllScreens(v.rendercolor, v.dmg_take, v.dmg_save, SaturatingInt(v.renderamt), flags);
     } else if (activator && activator->IsNetworkClient()) {
-      UTIL_FadeScreen(activator, v.rendercolor, v.dmg_take, v.dmg_save, int(v.renderamt), flags);
+      UTIL_FadeScreen(activator, v.rendercolor, v.dmg_take, v.dmg_save, SaturatingInt(v.renderamt),
+                      flags);
     }
     UseTargets(activator, USE_TYPE_TOGGLE, 0);
   }

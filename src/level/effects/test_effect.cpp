@@ -3,6 +3,7 @@
 #include "entity/base_delay.h"
 #include "entity/beam.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 
 namespace {
@@ -78,7 +79,7 @@ void CTestEffect::TestThink() {
     if (!beam) continue;
     const float brightness =
         (now - m_flBeamTime[i]) / (m_flStartTime + kCycle - m_flBeamTime[i]) * 255;
-    beam->SetBrightness(int(brightness));
+    beam->SetBrightness(SaturatingInt(brightness));
   }
   m_pVars->nextthink = now + kThinkInterval;
 }

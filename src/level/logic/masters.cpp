@@ -1,5 +1,6 @@
 // Masters: the multisource, an AND gate over the entities that target it, and the entity that
 // sets, clears or toggles a global state.
+#include <algorithm>
 #include <cstring>
 
 #include "entity/base_entity.h"
@@ -44,6 +45,8 @@ class CMultiSource : public CPointEntity {
   StringHandle m_globalstate;
 
  private:
+  // The count as save data may hold it, kept inside the arrays.
+  int InputCount() const { return std::clamp(m_iTotal, 0, kMaxInputs); }
   void AddInput(CBaseEntity* entity) {
     if (m_iTotal < kMaxInputs) m_rgEntities[m_iTotal++] = entity;
   }
@@ -101,7 +104,7 @@ void CMultiSource::Register() {
 
 int CMultiSource::PassesMaster(CBaseEntity*) {
   if (HasSpawnFlag(SF_MULTI_INIT)) return 0;
-  for (int i = 0; i < m_iTotal; ++i) {
+  for (int i = 0; i < InputCount(); ++i) {
     if (m_rgTriggered[i] != 1) return 0;
   }
   if (!m_globalstate) return 1;
@@ -110,7 +113,7 @@ int CMultiSource::PassesMaster(CBaseEntity*) {
 
 void CMultiSource::Use(CBaseEntity* activator, CBaseEntity* caller, USE_TYPE, float) {
   int input = -1;
-  for (int i = 0; caller && i < m_iTotal; ++i) {
+  for (int i = 0; caller && i < InputCount(); ++i) {
     if (m_rgEntities[i] == caller) {
       input = i;
       break;
@@ -124,7 +127,7 @@ void CMultiSource::Use(CBaseEntity* activator, CBaseEntity* caller, USE_TYPE, fl
   m_rgTriggered[input] = m_rgTriggered[input] ? 0 : 1;
   if (PassesMaster(activator)) {
     g_engine.ConsoleMessage(kConsoleDeveloper, "Multisource %s enabled (%d inputs)\n",
-                            Text(m_pVars->targetname), m_iTotal);
+                            Text(m_pVars->targetname), InputCount());
     UseTargets(nullptr, m_globalstate ? USE_TYPE_ON : USE_TYPE_TOGGLE, 0);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "level/movers/mover_support.h"
@@ -113,7 +114,7 @@ void CBaseButton::KeyValue(KeyValueRecord& key) {
   auto byte = [&](const char* name, std::uint8_t& member) {
     float value = 0;
     if (!TakeKey(key, name, value)) return false;
-    member = std::uint8_t(int(value));
+    member = std::uint8_t(SaturatingInt(value));
     return true;
   };
   if (byte("locked_sound", m_bLockedSound) || byte("locked_sentence", m_bLockedSentence) ||

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "level/movers/mover_support.h"
@@ -48,11 +49,11 @@ void CBasePlatTrain::KeyValue(KeyValueRecord& key) {
   }
   float value = 0;
   if (TakeKey(key, "movesnd", value)) {
-    m_bMoveSnd = std::uint8_t(int(value));
+    m_bMoveSnd = std::uint8_t(SaturatingInt(value));
     return;
   }
   if (TakeKey(key, "stopsnd", value)) {
-    m_bStopSnd = std::uint8_t(int(value));
+    m_bStopSnd = std::uint8_t(SaturatingInt(value));
     return;
   }
   CBaseToggle::KeyValue(key);

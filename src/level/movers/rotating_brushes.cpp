@@ -6,6 +6,7 @@
 
 #include "entity/base_toggle.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "level/movers/mover_support.h"
@@ -217,12 +218,12 @@ void CFuncRotating::HurtTouch(CBaseEntity* other) {
 
 void CFuncRotating::RampSound() {
   EntityVars& v = *m_pVars;
-  const float current = std::fabs(float(int(FirstNonZero(v.avelocity))));
-  const float final = std::fabs(float(int(FirstNonZero(v.movedir) * v.speed)));
+  const float current = std::fabs(std::trunc(FirstNonZero(v.avelocity)));
+  const float final = std::fabs(std::trunc(FirstNonZero(v.movedir) * v.speed));
   // A brush slower than one degree a second has no ramp to climb.
   const float fraction = final != 0 ? current / final : 0;
   const float volume = m_flVolume * fraction;
-  int pitch = int(kSpinUpPitch + kPitchRange * fraction);
+  int pitch = SaturatingInt(kSpinUpPitch + kPitchRange * fraction);
   if (pitch == PITCH_NORM) pitch = PITCH_NORM - 1;
   EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), volume, m_flAttenuation, kChangeVolumeAndPitch,
                   pitch);
@@ -258,7 +259,8 @@ void CFuncRotating::SpinDown() {
       (d > 0 && a.x <= 0 && a.y <= 0 && a.z <= 0) || (d < 0 && a.x >= 0 && a.y >= 0 && a.z >= 0);
   if (stopped) {
     v.avelocity = Vec3{};
-    EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), 0, m_flAttenuation, SND_STOP, int(m_pitch));
+    EmitEntitySound(this, CHAN_STATIC, Text(v.noise3), 0, m_flAttenuation, SND_STOP,
+                    SaturatingInt(m_pitch));
     RunRotate();
   } else {
     RampSound();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "level/movers/mover_support.h"
@@ -44,7 +46,9 @@ float Wrap360(float angle) {
 
 Vec3 Wrap360(Vec3 angles) { return {Wrap360(angles.x), Wrap360(angles.y), Wrap360(angles.z)}; }
 
-int SoundPitch(float speed) { return 60 + (std::abs(int(speed)) * 140) / 1000; }
+int SoundPitch(float speed) {
+  return 60 + int(std::abs(std::int64_t(SaturatingInt(speed))) * 140 / 1000);
+}
 
 }  // namespace
 
@@ -89,7 +93,7 @@ void CFuncTrackTrain::Spawn() {
   v.speed = 0;
   v.velocity = Vec3{};
   v.avelocity = Vec3{};
-  v.impulse = int(m_speed);
+  v.impulse = SaturatingInt(m_speed);
   m_dir = 1;
   if (!v.target) g_engine.ConsoleMessage(kConsoleNotice, "FuncTrain with no target");
   v.solid = HasSpawnFlag(SF_TRACKTRAIN_PASSABLE) ? SOLID_NOT : SOLID_BSP;
@@ -300,8 +304,8 @@ void CFuncTrackTrain::Use(CBaseEntity*, CBaseEntity*, USE_TYPE use_type, float v
   if (use_type == USE_TYPE_SET) {
     // The speed moves in quarters of the top speed. A top speed below one unit a second counts
     // as standing in its first quarter.
-    const int top = int(m_speed);
-    const int quarters = top != 0 ? int(v.speed * 4) / top : 0;
+    const int top = SaturatingInt(m_speed);
+    const int quarters = top != 0 ? int(SaturatingInt(v.speed * 4) / std::int64_t(top)) : 0;
     float step = float(quarters) * kSpeedStep + kSpeedStep * value;
     if (step > 1) step = 1;
     if (step < -1) step = -1;
@@ -370,8 +374,8 @@ void CFuncTrackTrain::UpdateSound() {
     m_soundPlaying = 1;
     return;
   }
-  const int parameter =
-      ((m_sounds & 7) << 12) | ((int(float(pitch) * 0.1f) & 63) << 6) | (int(m_flVolume * 40) & 63);
+  const int parameter = ((m_sounds & 7) << 12) | ((int(float(pitch) * 0.1f) & 63) << 6) |
+                        (SaturatingInt(m_flVolume * 40) & 63);
   const Vec3 zero{};
   g_engine.PlaybackEvent(kEventReliableUpdate, Slot(), m_usAdjustPitch, 0, &zero, &zero, 0, 0,
                          parameter, 0, 0, 0);

@@ -1,5 +1,6 @@
 // CD audio: a volume and a point that start a track of the player's CD (or pause it), once.
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "level/triggers/base_trigger.h"
 
@@ -35,7 +36,7 @@ class CCdAudioTrigger : public CBaseTrigger {
 
  private:
   void Play() {
-    TriggerCDAudio(int(m_pVars->health));
+    TriggerCDAudio(SaturatingInt(m_pVars->health));
     ClearTouch();
     UTIL_MarkForRemoval(this);
   }
@@ -61,7 +62,7 @@ class CCdAudioTarget : public CPointEntity {
 
  private:
   void Play() {
-    TriggerCDAudio(int(m_pVars->health));
+    TriggerCDAudio(SaturatingInt(m_pVars->health));
     UTIL_MarkForRemoval(this);
   }
 };

@@ -2,6 +2,7 @@
 
 #include "entity/base_entity.h"
 #include "entity/entity_handle.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/player_flags.h"
 
@@ -44,7 +45,7 @@ void AddPendingDamage(EntityVars* inflictor, CBaseEntity* victim, float amount, 
 }
 
 void EmitBloodAt(Vec3 position, int blood_colour, float amount) {
-  UTIL_BloodSpray(position, LastAttackDirection, blood_colour, int(amount));
+  UTIL_BloodSpray(position, LastAttackDirection, blood_colour, SaturatingInt(amount));
 }
 
 int EntityDamageDecal(CBaseEntity* entity, int damage_type) {

@@ -1,6 +1,7 @@
 #include "player/items/grenade.h"
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "monsters/combat.h"
@@ -83,9 +84,10 @@ void CGrenade::Explode(TraceResult* trace, int damage_bits) {
   g_engine.WriteByte(kTempExplosion);
   WriteCoords(origin);
   g_engine.WriteShort(in_water ? g_weaponSprites.water_explosion : g_weaponSprites.explosion);
-  g_engine.WriteByte(int((vars->dmg - 50) * 0.6f));  // sprite scale; wraps below 50 damage
-  g_engine.WriteByte(15);                            // frame rate
-  g_engine.WriteByte(0);                             // flags
+  g_engine.WriteByte(
+      SaturatingInt((vars->dmg - 50) * 0.6f));  // sprite scale; wraps below 50 damage
+  g_engine.WriteByte(15);                       // frame rate
+  g_engine.WriteByte(0);                        // flags
   g_engine.MessageEnd();
 
   InsertSound(bits_SOUND_COMBAT, origin, kExplosionSoundVolume, kExplosionSoundDuration);
@@ -133,8 +135,8 @@ void CGrenade::Smoke() {
     g_engine.WriteByte(kTempSmoke);
     WriteCoords(origin);
     g_engine.WriteShort(g_weaponSprites.smoke);
-    g_engine.WriteByte(int((m_pVars->dmg - 50) * 0.8f));  // scale; wraps below 50 damage
-    g_engine.WriteByte(12);                               // frame rate
+    g_engine.WriteByte(SaturatingInt((m_pVars->dmg - 50) * 0.8f));  // scale; wraps below 50 damage
+    g_engine.WriteByte(12);                                         // frame rate
     g_engine.MessageEnd();
   }
   UTIL_MarkForRemoval(this);
@@ -191,7 +193,8 @@ void CGrenade::BounceTouch(CBaseEntity* other) {
     Vec3 settling = vars->velocity;
     settling.z *= kSettleHeightScale;
     if (settling.Length() <= kSettledSpeed) {
-      InsertSound(bits_SOUND_DANGER, vars->origin, int(vars->dmg * kBlastRadiusPerDamage), 0.3f);
+      InsertSound(bits_SOUND_DANGER, vars->origin, SaturatingInt(vars->dmg * kBlastRadiusPerDamage),
+                  0.3f);
       m_fDangerSoundSent = 1;
     }
   }
@@ -246,8 +249,8 @@ void CGrenade::DangerSoundThink() {
     return;
   }
   EntityVars* vars = m_pVars;
-  InsertSound(bits_SOUND_DANGER, vars->origin + vars->velocity * 0.5f, int(vars->velocity.Length()),
-              kDangerInterval);
+  InsertSound(bits_SOUND_DANGER, vars->origin + vars->velocity * 0.5f,
+              SaturatingInt(vars->velocity.Length()), kDangerInterval);
   vars->nextthink = g_globals->time + kDangerInterval;
   if (vars->waterlevel != 0) vars->velocity *= 0.5f;
 }

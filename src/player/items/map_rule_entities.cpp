@@ -3,11 +3,13 @@
 // and then acts only while that master lets the activator through.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/player.h"
@@ -65,7 +67,7 @@ class CGameScore : public CRuleEntity {
   }
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) override {
     if (!MasterAllows(activator) || !IsPlayerEntity(activator)) return;
-    int points = int(m_pVars->frags);
+    int points = SaturatingInt(m_pVars->frags);
     int allow_negative = HasSpawnFlag(kAllowNegative) ? 1 : 0;
     if (HasSpawnFlag(kAddToTeam)) {
       activator->AddPointsToTeam(points, allow_negative);
@@ -295,7 +297,7 @@ class CGamePlayerHurt : public CRuleEntity {
 class CGameCounter : public CRuleEntity {
  public:
   void Spawn() override {
-    m_pVars->dmg = float(int(m_pVars->frags));  // the start value
+    m_pVars->dmg = std::trunc(m_pVars->frags);  // the start value
     CRuleEntity::Spawn();
   }
   void Use(CBaseEntity* activator, CBaseEntity*, USE_TYPE use_type, float value) override {
@@ -306,7 +308,7 @@ class CGameCounter : public CRuleEntity {
         vars->frags -= 1;
         break;
       case USE_TYPE_SET:
-        vars->frags = float(int(value));
+        vars->frags = std::trunc(value);
         break;
       case USE_TYPE_ON:
       case USE_TYPE_TOGGLE:
@@ -315,7 +317,7 @@ class CGameCounter : public CRuleEntity {
       default:
         break;
     }
-    if (int(vars->frags) != int(vars->health)) return;
+    if (SaturatingInt(vars->frags) != SaturatingInt(vars->health)) return;
     UseTargets(activator, USE_TYPE_TOGGLE, 0);
     RemoveWhenFired();
     if (HasSpawnFlag(kResetAtLimit)) vars->frags = vars->dmg;

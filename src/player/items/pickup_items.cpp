@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
@@ -52,7 +53,7 @@ class CBatteryItem : public CItem {
     EmitEntitySound(player, CHAN_ITEM, "items/gunpickup2.wav", 1.0f, ATTN_NORM, 0, 100);
     hud::ItemPickup(MessageTo::One(player), ClassName());
 
-    int step = int(std::lround(vars->armorvalue)) / kArmourPerSentenceStep;
+    int step = SaturatingInt(std::round(vars->armorvalue)) / kArmourPerSentenceStep;
     if (step > 0) --step;
     char sentence[24];
     std::snprintf(sentence, sizeof sentence, "!RUZ_%1dP", step);

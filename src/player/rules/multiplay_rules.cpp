@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entity/base_entity.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/hud_messages.h"
 #include "player/items/item.h"
@@ -145,7 +146,7 @@ void CMultiplayerRules::PublishRemaining(int frags_left, int time_left, int& fra
                                          int& time_published) {
   if (frags_left != frags_published) SetCvarDirect("mp_fragsleft", frags_left);
   // Compared with the variable rather than the new value, so it follows one frame late.
-  if (time_published != int(Cvar("mp_timeleft"))) SetCvarDirect("mp_timeleft", time_left);
+  if (time_published != SaturatingInt(Cvar("mp_timeleft"))) SetCvarDirect("mp_timeleft", time_left);
   frags_published = frags_left;
   time_published = time_left;
 }
@@ -161,7 +162,7 @@ std::optional<int> CMultiplayerRules::FragsLeft(float frag_limit) {
     if (!player) continue;
     float frags = player->m_pVars->frags;
     if (frags >= frag_limit) return std::nullopt;
-    frags_left = std::min(frags_left, int(frag_limit - frags));
+    frags_left = std::min(frags_left, SaturatingInt(frag_limit - frags));
   }
   return frags_left;
 }
@@ -189,7 +190,7 @@ void CMultiplayerRules::Think() {
     }
     frags_left = *left;
   }
-  PublishRemaining(frags_left, int(time_left));
+  PublishRemaining(frags_left, SaturatingInt(time_left));
 }
 
 int CMultiplayerRules::FlashlightAllowed() { return Cvar("mp_flashlight") != 0 ? 1 : 0; }
@@ -237,7 +238,8 @@ void CMultiplayerRules::PlayerJoined(CBasePlayer* player) {
 
   for (int i = 1; i <= g_globals->max_clients; ++i) {
     CBasePlayer* other = PlayerInClientSlot(i);
-    if (other) hud::ScoreInfo(to_player, i, int(other->m_pVars->frags), other->m_iDeathCount);
+    if (other)
+      hud::ScoreInfo(to_player, i, SaturatingInt(other->m_pVars->frags), other->m_iDeathCount);
   }
   if (g_fGameOver) SendIntermission(to_player);
 }
@@ -255,7 +257,7 @@ void CMultiplayerRules::SendGameMode(CBasePlayer* player) {
 }
 
 float CMultiplayerRules::FallDamage(CBasePlayer* player) {
-  if (int(Cvar("mp_falldamage")) != 1) return kFixedFallDamage;
+  if (SaturatingInt(Cvar("mp_falldamage")) != 1) return kFixedFallDamage;
   player->m_flFallVelocity -= kFallSafeSpeed;
   return player->m_flFallVelocity * kFallDamagePerSpeed;
 }
@@ -315,11 +317,11 @@ void CMultiplayerRules::PlayerKilled(CBasePlayer* victim, EntityVars* killer,
     killer_vars->frags -= 1;
   }
 
-  hud::ScoreInfo(MessageTo::All(), victim->EntityIndex(), int(victim->m_pVars->frags),
+  hud::ScoreInfo(MessageTo::All(), victim->EntityIndex(), SaturatingInt(victim->m_pVars->frags),
                  victim->m_iDeathCount);
   if (killing_player) {
     hud::ScoreInfo(MessageTo::All(), killing_player->EntityIndex(),
-                   int(killing_player->m_pVars->frags), killing_player->m_iDeathCount);
+                   SaturatingInt(killing_player->m_pVars->frags), killing_player->m_iDeathCount);
     killing_player->m_flNextSprayTime = g_globals->time;
   }
   if (victim->HasItemNamed("weapon_satchel")) DeactivateSatchels(victim);

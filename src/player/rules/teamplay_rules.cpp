@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "entity/base_entity.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 #include "player/hud_messages.h"
@@ -94,7 +95,7 @@ void CTeamPlayRules::RecountTeams() {
       index = g_teams.count;
       AddTeam(team);
     }
-    if (index >= 0) g_teams.scores[index] += int(player->m_pVars->frags);
+    if (index >= 0) g_teams.scores[index] += SaturatingInt(player->m_pVars->frags);
   }
 }
 
@@ -214,7 +215,7 @@ std::optional<int> CTeamPlayRules::FragsLeft(float frag_limit) {
   int frags_left = 9999;
   for (int i = 0; i < g_teams.count; ++i) {
     if (float(g_teams.scores[i]) >= frag_limit) return std::nullopt;
-    frags_left = std::min(frags_left, int(frag_limit - float(g_teams.scores[i])));
+    frags_left = std::min(frags_left, SaturatingInt(frag_limit - float(g_teams.scores[i])));
   }
   return frags_left;
 }

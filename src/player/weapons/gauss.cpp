@@ -2,6 +2,7 @@
 // meets at a shallow angle with a blast at each bounce, and, charged by the secondary fire,
 // punches through one wall. A charge held too long discharges into its holder.
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "monsters/combat.h"
 #include "monsters/sound_list.h"
@@ -214,7 +215,7 @@ void CGauss::SecondaryFire() {
   const float charge = now - m_flStartCharge;
   if (charge >= full) m_flNextAmmoBurn = kNoMoreBurning;
 
-  int pitch = int(charge * 150 / full + 100);
+  int pitch = SaturatingInt(charge * 150 / full + 100);
   if (pitch > kMaxPitch) pitch = kMaxPitch;
   if (m_iSpinSoundState == 0) {
     g_engine.ConsoleMessage(kConsoleNotice, "sound state %d\n", m_iSpinSoundState);

@@ -1,6 +1,7 @@
 // Snarks ("weapon_snark" throws them, "monster_snark" is one): small hostile creatures that hunt
 // for 15 s, bite what they find (each bite adds to their final burst) and then burst.
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "monsters/combat.h"
 #include "monsters/sound_list.h"
@@ -351,7 +352,7 @@ void CSqueakGrenade::SuperBounceTouch(CBaseEntity* other) {
   if (now < m_flNextHit) return;
 
   // The sounds rise as the burst nears.
-  const int pitch = int(155 - 60 * ((m_flDie - now) / kLifeTime));
+  const int pitch = SaturatingInt(155 - 60 * ((m_flDie - now) / kLifeTime));
 
   TraceResult trace;
   UTIL_CopyLastTrace(&trace);
