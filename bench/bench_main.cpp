@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/bench_names.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 // The console report as usual, and each benchmark's best time per iteration in seconds.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  using benchmark::ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -57,9 +60,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-  CollectingReporter reporter;
+  // The report is coloured only on a terminal. A coloured line ends with a colour reset after
+  // its line end, so the ratios then follow an empty line that takes the last reset: each ratio
+  // line is plain text that begins with its name.
+  const bool colour = isatty(STDOUT_FILENO) != 0;
+  CollectingReporter reporter(colour ? benchmark::ConsoleReporter::OO_Defaults
+                                     : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::fflush(stdout);
+  if (colour) std::printf("\n");
 
   using namespace bench_names;
   const Ratio ratios[] = {

@@ -10,11 +10,9 @@ constexpr const char* kTrailSprite = "sprites/smoke.spr";
 constexpr const char* kBeamModel = "models/rpgrocket.mdl";
 constexpr float kSpeed = 2000;        // units a second
 constexpr float kFirstThink = 0.01f;  // seconds
-constexpr int kTeBeamFollow = 22;
-constexpr int kTrailLife = 8;  // tenths of a second
+constexpr int kTrailLife = 8;         // tenths of a second
 constexpr int kTrailWidth = 4;
 constexpr int kTrailBrightness = 255;
-constexpr int kRenderTransTexture = 2;
 constexpr float kHitBack = 32;  // the trace after a hit starts this far behind the beam
 constexpr float kHitReach = 64;
 

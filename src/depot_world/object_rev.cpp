@@ -13,7 +13,6 @@ constexpr Vec3 kRevMins = {-2.5f, -2.5f, -2.5f};
 constexpr Vec3 kRevMaxs = {2.5f, 2.5f, 2.5f};
 constexpr float kFirstThink = 0.5f;
 
-constexpr int kTeBeamEntityToPoint = 1;
 constexpr int kSourceBeamLife = 10;   // tenths of a second
 constexpr int kPreviousBeamLife = 5;  // tenths of a second
 constexpr int kBeamWidth = 4;
@@ -42,7 +41,7 @@ struct Beam {
 void SendBeam(CBaseEntity* self, int sprite, CBaseEntity* target, const Beam& beam) {
   Vec3 to = target->m_pVars->origin;
   g_engine.MessageBegin(kMsgPas, kMsgTempEntity, &to, nullptr);
-  g_engine.WriteByte(kTeBeamEntityToPoint);
+  g_engine.WriteByte(kTeBeamEntityPoint);
   g_engine.WriteShort(self->EntityIndex());
   WriteCoords(to);
   g_engine.WriteShort(sprite);

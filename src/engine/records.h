@@ -54,11 +54,25 @@ struct EngineGlobals {
 };
 
 // Bits of EntityVars::flags that the framework itself tests.
+constexpr int kFlagClient = 0x8;  // a player's entity
+constexpr int kFlagMonster = 0x20;
+constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagOnGraphLinks = 0x10000;     // stands on node-graph links
+constexpr int kFlagWorldBrush = 0x2000000;     // blocks every trace, as the world does
 constexpr int kFlagKillMe = 0x40000000;        // marked for removal; the engine frees it
 constexpr int kFlagDormant = int(0x80000000);  // global entity owned by another level
-// Bit of EntityVars::effects that hides an entity.
-constexpr int kEffectNoDraw = 0x80;
+// Bits of EntityVars::effects.
+constexpr int kEffectMuzzleFlash = 0x2;
+constexpr int kEffectNoInterpolation = 0x20;  // drawn where it is, not moved smoothly there
+constexpr int kEffectNoDraw = 0x80;           // hidden
+
+// EntityVars::rendermode.
+constexpr int kRenderTransTexture = 2;  // drawn with renderamt as its opacity
+constexpr int kRenderGlow = 3;
+constexpr int kRenderTransAlpha = 4;
+constexpr int kRenderTransAdd = 5;
+// EntityVars::renderfx.
+constexpr int kRenderFxNoDissipation = 14;
 
 // An entity's variables, inside its slot. The order of the saved fields in the "ENTVARS" table is
 // not this memory order.

@@ -120,9 +120,8 @@ void CBaseEntity::Killed(EntityVars* /*attacker*/, int /*gib_mode*/) {
 }
 
 int CBaseEntity::DecalForDamage(int /*damage_type*/) {
-  constexpr int kRenderTransAdd = 4;
   constexpr int kDecalGlassBreak = 35;
-  if (m_pVars->rendermode == kRenderTransAdd) return -1;
+  if (m_pVars->rendermode == kRenderTransAlpha) return -1;
   if (m_pVars->rendermode != 0) return kDecalGlassBreak;
   return g_engine.RandomInt(0, 4);
 }

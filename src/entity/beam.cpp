@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kEntityIndexBits = 0xFFF;
 constexpr int kAttachmentBits = 0xF000;
-constexpr int kFlagClient = 0x8;
-constexpr int kFlagMonster = 0x20;
 
 // The encoding of a beam end entity: the old high bits move up past the index.
 int EncodeEntity(int old_value, int entity_index) {

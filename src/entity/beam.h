@@ -17,6 +17,7 @@ enum BeamType : int {
   BEAMTYPE_HOSE = 3,          // from origin along a direction
 };
 
+constexpr int SF_BEAM_START_ON = 0x1;  // of the lightning and the laser
 constexpr int SF_BEAM_SPARK_AT_START = 0x10;
 constexpr int SF_BEAM_SPARK_AT_END = 0x20;
 constexpr int SF_BEAM_NOT_SAVED = 0x8000;

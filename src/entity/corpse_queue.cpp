@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kRenderFxDeadPlayer = 17;
-constexpr int kEffectNoInterpolation = 0x20;
 
 class CCorpseQueueEntry : public CBaseEntity {
  public:

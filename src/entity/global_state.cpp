@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "entity/util.h"
 
 CGlobalEntityStates g_globalEntityStates;
 int g_hudInitPending = 1;
@@ -10,13 +11,6 @@ int g_hudInitPending = 1;
 namespace {
 
 constexpr const char* kStateWords[] = {"Off", "On", "Dead"};
-
-void CopyCut(char* to, std::size_t size, const char* from) {
-  std::size_t length = std::strlen(from);
-  if (length > size - 1) length = size - 1;
-  std::memcpy(to, from, length);
-  to[length] = 0;
-}
 
 }  // namespace
 
@@ -39,8 +33,8 @@ int CGlobalEntityStates::Add(StringHandle name, StringHandle level, GLOBALESTATE
 
 int CGlobalEntityStates::Add(const char* name, const char* level, int state) {
   auto entry = std::make_unique<GlobalEntityEntry>();
-  CopyCut(entry->name, sizeof(entry->name), name);
-  CopyCut(entry->levelName, sizeof(entry->levelName), level);
+  UTIL_CopyCut(entry->name, name);
+  UTIL_CopyCut(entry->levelName, level);
   entry->state = state;
   entry->next = std::move(m_pList);
   m_pList = std::move(entry);
@@ -53,7 +47,7 @@ void CGlobalEntityStates::SetState(StringHandle name, GLOBALESTATE state) {
 
 void CGlobalEntityStates::UpdateLevel(StringHandle name, StringHandle level) {
   if (GlobalEntityEntry* entry = Find(name)) {
-    CopyCut(entry->levelName, sizeof(entry->levelName), Text(level));
+    UTIL_CopyCut(entry->levelName, Text(level));
   }
 }
 

@@ -202,6 +202,8 @@ void UTIL_ParseInts(std::span<int> out, const char* text);
 // Copies the text up to its first '#' into out, cut to fit; returns where the copy stopped in
 // the text (the '#', the terminator, or the first character that did not fit).
 const char* UTIL_StripHashSuffix(const char* text, std::span<char> out);
+// Copies as much of the text as fits into the buffer, always terminated; null copies as "".
+void UTIL_CopyCut(std::span<char> out, const char* text);
 
 constexpr std::size_t kFormatBufferSize = 1024;
 // Formats into one module-wide buffer (cut at 1023 characters) and returns it.
@@ -210,6 +212,7 @@ const char* UTIL_FormatStatic(const char* format, ...) WF_PRINTF(1, 2);
 void UTIL_LogFormatted(const char* format, ...) WF_PRINTF(1, 2);
 
 // The group mask of later traces and visibility tests.
+constexpr int kTraceGroupAnd = 0;  // the operation that tests the masks' common bits
 void UTIL_SetTraceGroup(int mask, int operation);
 void UTIL_ClearTraceGroup();
 // Sets a trace group for its lifetime, then puts the previous one back.

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kFlagOnGround = 0x200;
 constexpr std::size_t kUserMessageLimit = 192;  // bytes of one message that the engine carries
 constexpr int kScreenTextFxEffect = 2;          // the effect that also sends its fx time
 

@@ -21,6 +21,14 @@ const char* UTIL_StripHashSuffix(const char* text, std::span<char> out) {
   return text + i;
 }
 
+void UTIL_CopyCut(std::span<char> out, const char* text) {
+  if (out.empty()) return;
+  if (!text) text = "";
+  const std::size_t length = strnlen(text, out.size() - 1);
+  std::memmove(out.data(), text, length);
+  out[length] = 0;
+}
+
 const char* UTIL_FormatStatic(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kTraceOptionIgnoreMonsters = 0x1;
 constexpr int kTraceOptionIgnoreGlass = 0x100;
-constexpr int kFlagClient = 0x8;
-constexpr int kFlagMonster = 0x20;
 
 // The object of a slot that a search returned; the world and an empty result are none.
 CBaseEntity* FoundEntity(EntitySlot* slot) {

@@ -8,7 +8,6 @@ namespace {
 
 constexpr float kBadlyDamaged = 20;
 constexpr float kGibHealth = -30;
-constexpr float kLowestShownHealth = -99;
 constexpr float kPlayerVolume = 73728;  // 32 x 32 x 72, a standing player
 constexpr float kMaxPushSpeed = 1000;
 constexpr float kBloodBackOff = 4;

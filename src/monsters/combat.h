@@ -6,6 +6,9 @@
 
 class CBaseEntity;
 
+// A dead monster's health below this shows as 0.
+constexpr float kLowestShownHealth = -99;
+
 // Damage type bits, passed with every damage.
 constexpr int DMG_GENERIC = 0;
 constexpr int DMG_CRUSH = 0x1;

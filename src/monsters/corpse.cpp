@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr int kRenderTransTexture = 2;
-constexpr int kEffectNoInterp = 0x20;
 constexpr float kFadeStep = 7;  // render amount per tenth of a second
-constexpr float kLowestShownHealth = -99;
 constexpr int kRandomGibs = 4;
 constexpr float kDeathRoom = 64;  // units a falling body needs ahead or behind
 
@@ -104,7 +101,7 @@ void CBaseMonster::FadeCorpse() {
   m_pVars->avelocity = {};
   m_pVars->movetype = MOVETYPE_NONE;
   m_pVars->animtime = g_globals->time;
-  m_pVars->effects |= kEffectNoInterp;
+  m_pVars->effects |= kEffectNoInterpolation;
   SUB_StartFadeOut();
 }
 

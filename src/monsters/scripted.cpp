@@ -12,7 +12,6 @@ constexpr float kRetryInterval = 1;  // seconds between searches for the monster
 constexpr float kWaitsForTrigger = 1000000;
 constexpr float kGoDelay = 0.05f;
 constexpr float kRemoveDelay = 0.1f;
-constexpr int kEffectNoInterp = 0x20;
 constexpr float kBoneNearOrigin = 8;
 
 bool TakeExactKey(KeyValueRecord& key, const char* name, StringHandle& member) {
@@ -171,7 +170,7 @@ void CCineMonster::Teleport(CBaseMonster* monster) {
   vars->angles.y = m_pVars->angles.y;
   vars->avelocity = {};
   vars->velocity = {};
-  vars->effects |= kEffectNoInterp;
+  vars->effects |= kEffectNoInterpolation;
   monster->m_scriptState = SCRIPT_WAIT;
 }
 
@@ -405,7 +404,7 @@ bool CBaseMonster::EndScript() {
     }
     m_pVars->framerate = 0;
     m_pVars->movetype = MOVETYPE_NONE;
-    m_pVars->effects |= kEffectNoInterp;
+    m_pVars->effects |= kEffectNoInterpolation;
     return false;
   }
 
@@ -431,7 +430,7 @@ bool CBaseMonster::EndScript() {
       m_pVars->flags &= ~FL_ONGROUND;
     }
     UTIL_SetOrigin(m_pVars, m_pVars->origin);
-    m_pVars->effects |= kEffectNoInterp;
+    m_pVars->effects |= kEffectNoInterpolation;
   }
   m_Activity = ACT_RESET;
 

@@ -79,7 +79,7 @@ bool RulesAllowTextureHitSounds() {
   return !g_pGameRules || g_pGameRules->TextureHitSoundsAllowed() != 0;
 }
 
-bool RulesAreMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
+bool RulesAreMultiplayer() { return InMultiplayer(); }
 
 bool RulesAreTeamplay() { return g_pGameRules && g_pGameRules->IsTeamPlay(); }
 

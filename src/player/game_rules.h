@@ -136,6 +136,9 @@ class CGameRules {
 // The current rules; made anew by the world entity of every map.
 extern std::unique_ptr<CGameRules> g_pGameRules;
 
+// Whether the rules in force are a multiplayer game's.
+inline bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
+
 // Executes "game.cfg" and makes the rules that the engine's deathmatch value and "mp_teamplay"
 // ask for.
 std::unique_ptr<CGameRules> CreateRulesForMode();

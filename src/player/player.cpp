@@ -17,7 +17,6 @@
 namespace {
 
 constexpr float kSpawnHealth = 100;
-constexpr float kAirTime = 12;       // seconds of breath
 constexpr float kDrownDamage = 2;    // first drowning hit
 constexpr float kFieldOfView = 0.5;  // cosine
 constexpr int kFullBattery = 99;     // a spawn starts just below full, so the battery tops up
@@ -50,6 +49,8 @@ CBasePlayer* ExistingPlayer(EntitySlot* slot) {
   // Only a real player object: test stand-ins may answer IsPlayer without being one.
   return entity && entity->IsPlayer() ? dynamic_cast<CBasePlayer*>(entity) : nullptr;
 }
+
+CBasePlayer* PlayerInClientSlot(int index) { return ExistingPlayer(g_engine.EntityOfIndex(index)); }
 
 void CBasePlayer::SetSizeForStance() {
   if (m_pVars->flags & kFlagDucking)

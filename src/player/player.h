@@ -22,6 +22,7 @@ constexpr int CSUITNOREPEAT = 32;
 constexpr int kItemAntidote = 2;  // index in m_rgItems
 constexpr int kTeamNameLength = 16;
 constexpr int kAnimSuffixLength = 32;
+constexpr float kAirTime = 12;  // seconds of breath under water
 
 // Codes of SetPlayerAnimation.
 enum PLAYER_ANIM : int {
@@ -232,6 +233,9 @@ class CBasePlayer : public CBaseMonster {
 CBasePlayer* PlayerOfSlot(EntitySlot* slot);
 // The player object that a slot already holds, or null.
 CBasePlayer* ExistingPlayer(EntitySlot* slot);
+// The player object that the slot of this entity index already holds (clients are 1 to the
+// maximum), or null.
+CBasePlayer* PlayerInClientSlot(int index);
 
 // The spawn spot for a player: the world's entity when the level has none.
 CBaseEntity* SelectSpawnSpot(CBasePlayer* player);

@@ -59,7 +59,7 @@ int CBasePlayer::TakeDamage(EntityVars* inflictor, EntityVars* attacker, float d
                             int damage_type) {
   EntityVars& v = *m_pVars;
   attacker = AttackerOrWorld(attacker);
-  const bool multiplayer = g_pGameRules && g_pGameRules->IsMultiplayer();
+  const bool multiplayer = InMultiplayer();
   const float bonus = (damage_type & kDamageBlast) && multiplayer ? kBlastArmorBonus : kArmorBonus;
 
   if (!IsAlive()) return 0;

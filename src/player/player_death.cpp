@@ -27,8 +27,6 @@ constexpr float kWeaponBoxLife = 120;  // seconds
 constexpr float kWeaponBoxThrow = 1.2f;
 constexpr int kMaxPackedWeapons = 20;
 
-bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
-
 }  // namespace
 
 void CBasePlayer::Killed(EntityVars* attacker, int gib_mode) {

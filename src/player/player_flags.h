@@ -17,9 +17,7 @@ constexpr int PFLAG_OBSERVER = 0x20;
 
 // EntityVars::flags bits of a player.
 constexpr int kFlagConveyor = 0x4;
-constexpr int kFlagClient = 0x8;
 constexpr int kFlagInWater = 0x10;
-constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagWaterJump = 0x800;
 constexpr int kFlagFrozen = 0x1000;
 constexpr int kFlagDucking = 0x4000;
@@ -29,7 +27,6 @@ constexpr int kFlagSpectator = 0x4000000;
 // EntityVars::effects bits.
 constexpr int kEffectBrightField = 0x1;
 constexpr int kEffectDimLight = 0x8;  // the flashlight
-constexpr int kEffectNoInterpolation = 0x20;
 
 // CBasePlayer::m_iTrain: the low 4 bits are the speed code.
 constexpr int TRAIN_NEW = 0x40;

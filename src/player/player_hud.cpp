@@ -41,7 +41,7 @@ void CBasePlayer::SendHudUpdates() {
       hud::InitHUD(me);
       if (g_pGameRules) g_pGameRules->PlayerJoined(this);
       m_fFirstHudDone = 1;
-      if (g_pGameRules && g_pGameRules->IsMultiplayer()) FireNamed("game_playerjoin", this);
+      if (InMultiplayer()) FireNamed("game_playerjoin", this);
     }
     FireNamed("game_playerspawn", this);
   }

@@ -14,8 +14,6 @@ namespace {
 constexpr float kSuitSpeechInterval = 3.5f;  // seconds between sentences
 constexpr float kFirstSpeechDelay = 0.1f;
 
-bool InMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
-
 // The slot n places after the next one; the next slot comes from save data and may lie anywhere.
 int PlayListSlot(int next, int n) {
   return ((next % CSUITPLAYLIST) + CSUITPLAYLIST + n) % CSUITPLAYLIST;

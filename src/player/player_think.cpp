@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kAirTime = 12;     // seconds of breath
 constexpr float kGaspWarning = 9;  // seconds of air left when the gasp plays
 constexpr float kMaxDrownDamage = 5;
 constexpr float kDrownStartDamage = 2;
@@ -173,7 +172,7 @@ void CBasePlayer::AfterMoveThink() {
     LandingDamage();
 
   if (v.flags & kFlagOnGround) {
-    if (m_flFallVelocity > kLandingNoiseSpeed && !(g_pGameRules && g_pGameRules->IsMultiplayer()))
+    if (m_flFallVelocity > kLandingNoiseSpeed && !InMultiplayer())
       InsertSound(bits_SOUND_PLAYER, v.origin, SaturatingInt(m_flFallVelocity),
                   kLandingNoiseDuration);
     m_flFallVelocity = 0;

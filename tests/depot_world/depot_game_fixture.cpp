@@ -4,17 +4,13 @@
 
 #include "depot_world/beam_projectiles.h"
 #include "depot_world/depot_object.h"
+#include "entity/temp_entity.h"
 #include "entity/util.h"
 #include "player/hud_messages.h"
 
 namespace wf_test {
 
-namespace {
-
-constexpr int kTeScreenText = 29;
-constexpr int kTeBeamEntityToPoint = 1;
-
-}  // namespace
+namespace {}  // namespace
 
 host::HostOptions DepotGameTest::Options() {
   host::HostOptions options;
@@ -140,7 +136,7 @@ std::vector<std::string> DepotGameTest::Beams() {
   std::vector<std::string> beams;
   for (const host::MessageRecord& message : MessagesOfType(23)) {
     std::vector<int> v = message.Integers();
-    if (v.empty() || v[0] != kTeBeamEntityToPoint) continue;
+    if (v.empty() || v[0] != kTeBeamEntityPoint) continue;
     EntityVars& from = Host().SlotAt(v[1])->vars;
     // The target is named by its origin, which is the message's.
     std::string to = "?";

@@ -9,6 +9,7 @@
 
 #include "depot_world/beam_projectiles.h"
 #include "depot_world/depot_object.h"
+#include "entity/temp_entity.h"
 #include "player/items/player_item.h"
 #include "tests/depot_world/depot_game_fixture.h"
 
@@ -18,8 +19,6 @@ namespace {
 using Strings = std::vector<std::string>;
 constexpr int kAttack = 0x1;
 constexpr int kAttack2 = 0x800;
-constexpr int kTeBeamFollow = 22;
-constexpr int kTeWorldDecal = 116;
 constexpr float kStandHeight = 36;  // a player's origin above the floor
 constexpr float kDegrees = 57.29578f;
 

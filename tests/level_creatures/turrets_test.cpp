@@ -11,7 +11,6 @@ namespace creatures_test {
 namespace {
 
 enum Anim : int { kRetracted = 0, kFire = 1, kSpin = 2, kDeploying = 3, kRetiring = 4, kDying = 5 };
-constexpr int kTeSmoke = 5;
 
 // A turret's model: its six sequences (deploy, retire and death take a second), a yaw and a
 // pitch controller, and the gun, wreck and eye attachments.

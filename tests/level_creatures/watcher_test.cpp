@@ -13,7 +13,7 @@ constexpr int kHeadRight45 = 63;
 
 host::ModelDescription WatcherModel() {
   host::ModelDescription model;
-  model.name = "models/gman.mdl";
+  model.name = "models/watcher.mdl";
   model.eye = {0, 0, 64};
   model.mins = {-16, -16, 0};
   model.maxs = {16, 16, 72};
@@ -29,14 +29,14 @@ class WatcherTest : public CreatureFixture {
     AddModel(WatcherModel());
   }
   void Speak(EntityVars& watcher, EntityVars& listener, float duration) {
-    MonsterOf(watcher).PlayScriptedSentence("!GM_WORDS", duration, 1, ATTN_NORM, true,
+    MonsterOf(watcher).PlayScriptedSentence("!WATCHER_WORDS", duration, 1, ATTN_NORM, true,
                                             &EntityOf(listener));
   }
 };
 
 TEST_F(WatcherTest, LooksAtThePlayerAndAtWhomItSpeaksTo) {
   EntityVars& player = AddPlayer({100, 100, 0});
-  EntityVars& watcher = SpawnAt("monster_gman", {0, 0, 0});
+  EntityVars& watcher = SpawnAt("monster_watcher", {0, 0, 0});
   EntityVars& listener = SpawnGrunt({100, -100, 0}, 0, {{"class", "0"}});
   EXPECT_EQ(EntityOf(watcher).RelationshipClass(), 0);
   EXPECT_EQ(MonsterOf(watcher).GetBloodColor(), -1);
@@ -57,7 +57,7 @@ TEST_F(WatcherTest, LooksAtThePlayerAndAtWhomItSpeaksTo) {
 
 TEST_F(WatcherTest, ShotItStaysAtHalfHealthAndNeverDies) {
   EntityVars& player = AddPlayer({-300, 0, 0});
-  EntityVars& watcher = SpawnAt("monster_gman", {0, 0, 0});
+  EntityVars& watcher = SpawnAt("monster_watcher", {0, 0, 0});
   CBaseMonster& monster = MonsterOf(watcher);
   RunFor(0.5);
   struct Case {
@@ -89,13 +89,13 @@ TEST_F(WatcherTest, ShotItStaysAtHalfHealthAndNeverDies) {
 
 TEST_F(WatcherTest, GoesOnAfterSaveAndRestore) {
   AddPlayer({100, 100, 0});
-  EntityVars& watcher = SpawnAt("monster_gman", {0, 0, 0});
+  EntityVars& watcher = SpawnAt("monster_watcher", {0, 0, 0});
   EntityVars& listener = SpawnGrunt({100, -100, 0}, 0, {{"class", "0"}});
   RunFor(1.5);
   Speak(watcher, listener, 4);
   RunFor(0.5);
   SaveAndRestore();
-  EntityVars* restored = FindClass("monster_gman");
+  EntityVars* restored = FindClass("monster_watcher");
   ASSERT_NE(restored, nullptr);
   RunFor(1);
   EXPECT_EQ(restored->controller[0], kHeadRight45) << "it still faces its listener";

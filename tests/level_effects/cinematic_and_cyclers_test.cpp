@@ -1,14 +1,11 @@
 // Cinematic monsters, cinematic blood and the cyclers, as a map maker trying them out sees them.
+#include "entity/temp_entity.h"
 #include "monsters/base_monster.h"
 #include "player/items/player_item.h"
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
 namespace {
-
-constexpr int kTeSmoke = 5;
-constexpr int kTeBloodJet = 101;
-constexpr int kTeBloodSpray = 115;
 
 // Sequence 0 loops once a second, 1 plays once in half a second, 2 stands still.
 host::ModelDescription ShowModel(const std::string& name) {

@@ -1,14 +1,11 @@
 // Explosions: the fireball and smoke payloads, the lift off the floor, blast damage, spark
 // showers, repeatable explosions and the one-call helper.
+#include "entity/temp_entity.h"
 #include "level/brushes/effect_links.h"
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
 namespace {
-
-constexpr int kTeExplosion = 3;
-constexpr int kTeSmoke = 5;
-constexpr int kTeWorldDecal = 116;
 
 class ExplosionTest : public EffectsFixture {
  protected:

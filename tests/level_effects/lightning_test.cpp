@@ -1,16 +1,11 @@
 // Beams and lightning: strike payloads by kind of end, restrikes, strike uses, persistent beams
 // that switch and hurt, random zaps, bad names, and going on after a restore.
 #include "entity/beam.h"
+#include "entity/temp_entity.h"
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
 namespace {
-
-constexpr int kTeBeamPoints = 0;
-constexpr int kTeBeamEntityPoint = 1;
-constexpr int kTeBeamEntities = 8;
-constexpr int kTeBeamRing = 24;
-constexpr int kTeSparks = 9;
 
 class LightningTest : public EffectsFixture {
  protected:

@@ -1,14 +1,10 @@
 // The small effect entities: blood, shakes, fades, messages, the funnel, the test effect, and
 // the drinks machine with its cans.
+#include "entity/temp_entity.h"
 #include "tests/level_effects/effects_fixture.h"
 
 namespace effects_test {
 namespace {
-
-constexpr int kTeBloodJet = 101;
-constexpr int kTeBloodSpray = 115;
-constexpr int kTeWorldDecal = 116;
-constexpr int kTeLargeFunnel = 100;
 
 class SmallEffectsTest : public EffectsFixture {
  protected:

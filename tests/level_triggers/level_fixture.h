@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity/factory.h"
+#include "entity/temp_entity.h"
 #include "tests/player/player_fixture.h"
 
 namespace level_test {
@@ -58,7 +59,6 @@ class LevelFixture : public player_test::PlayerFixture {
   // The temporary-effect messages of explosions, in order.
   std::vector<host::MessageRecord> Explosions() {
     constexpr int kTempEntity = 23;
-    constexpr int kTeExplosion = 3;
     std::vector<host::MessageRecord> found;
     for (const host::MessageRecord& message : MessagesOfType(kTempEntity)) {
       if (!message.Integers().empty() && message.Integers()[0] == kTeExplosion) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kFlagWorldBrush = 0x2000000;  // blocks every trace, as the world does
 constexpr int kDamagePoison = 0x20000;
 constexpr float kClubFactor = 2;
 constexpr float kPoisonFactor = 0.1f;
@@ -28,7 +27,6 @@ constexpr float kRemoveDelay = 0.1f;
 constexpr float kShardSpeed = 200;
 constexpr int kMaxDroppedEntities = 256;
 constexpr float kDropBoxHeight = 8;
-constexpr int kTeBreakModel = 108;
 constexpr int kShardSpread = 10;
 constexpr int kShardLife = 25;  // tenths of a second
 constexpr int kDecalBreakFirst = 25;

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int SF_BUBBLES_STARTOFF = 0x1;
-constexpr int kTeFizz = 105;
-constexpr int kRenderTransTexture = 2;
 constexpr float kFirstBurst = 2;          // seconds after spawn
 constexpr float kUseDelay = 0.1f;         // seconds after a use switches it on
 constexpr float kSlowestInterval = 2.5f;  // seconds, at frequency 0

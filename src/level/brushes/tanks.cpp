@@ -37,9 +37,6 @@ constexpr float kTurnVolume = 0.85f;
 constexpr float kShotDistance = 4096;
 constexpr int kControllerWeaponVolume = 1000;
 constexpr float kLeadTime = 0.01f;  // makes exactly one shot due when the controller fires
-constexpr int kRenderTransAlpha = 4;
-constexpr int kRenderTransAdd = 5;
-constexpr int kRenderFxFlash = 14;
 constexpr float kFlashFrameRate = 60;
 constexpr float kFlashLife = 0.1f;
 
@@ -413,7 +410,7 @@ void CFuncTank::FinishShot() {
         f.rendermode = kRenderTransAdd;
         f.rendercolor = Vec3{255, 255, 255};
         f.renderamt = 255;
-        f.renderfx = kRenderFxFlash;
+        f.renderfx = kRenderFxNoDissipation;
         f.scale = m_spriteScale;
         f.nextthink = g_globals->time + kFlashLife;
       }

@@ -10,7 +10,6 @@
 
 namespace creatures {
 
-constexpr int kEffectMuzzleFlash = 0x2;
 constexpr int kHitGroupArmour = 10;  // a helmet or a turret's plating
 
 // A random sample of the table, by the engine's random numbers.

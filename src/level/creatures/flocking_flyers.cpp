@@ -35,7 +35,6 @@ constexpr float kAlarmTime = 15;         // seconds of alert cries after a death
 constexpr float kFlockHeight = 16;       // a flock is placed up to this high above its spawner
 constexpr float kMostFlapRate = 1.9f;
 constexpr float kLeastFlapRate = 0.25f;
-constexpr int kEffectNoInterpolation = 0x20;
 
 void PrecacheFlock() {
   g_engine.PrecacheModel(kModel);

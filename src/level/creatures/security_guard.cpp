@@ -178,7 +178,7 @@ void CDudeze::FirePistol() {
   Vec3 gun = m_pVars->origin + Vec3{0, 0, kGunHeight};
   Vec3 direction = ShootDirection(gun);
   SetBlendValue(0, UTIL_AnglesOfVector(direction).x);
-  m_pVars->effects = creatures::kEffectMuzzleFlash;
+  m_pVars->effects = kEffectMuzzleFlash;
   FireHitscanShots(1, gun, direction, kPistolSpread, kFireRange, BULLET_MONSTER_9MM, kTracerEvery,
                    0);
   int r = g_engine.RandomInt(0, 20);

@@ -59,9 +59,6 @@ constexpr int kControllerPitch = 1;
 constexpr int kAttachmentGun = 0;
 constexpr int kAttachmentWreck = 1;  // the sentry's smoke and sparks
 constexpr int kAttachmentEye = 2;
-constexpr int kRenderGlow = 3;
-constexpr int kRenderFxNoDissipation = 14;
-constexpr int kTeSmoke = 5;
 
 // The gun's animation sequences.
 enum TurretAnim : int {
@@ -604,7 +601,7 @@ void CBaseTurret::FireShot(Vec3 position, Vec3 direction, int bullet_type, const
                            float attenuation) {
   FireHitscanShots(1, position, direction, {}, kRange, bullet_type, 1, 0);
   EmitEntitySound(this, CHAN_WEAPON, sample, VOL_NORM, attenuation, 0, PITCH_NORM);
-  m_pVars->effects |= creatures::kEffectMuzzleFlash;
+  m_pVars->effects |= kEffectMuzzleFlash;
 }
 
 void CBaseTurret::Smoke(Vec3 position, int scale, int frame_rate) {

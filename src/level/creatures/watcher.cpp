@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr const char* kModel = "models/gman.mdl";
+constexpr const char* kModel = "models/watcher.mdl";
 constexpr float kYawSpeed = 90;
 constexpr float kHealth = 100;
 constexpr float kBadDamage = 20;  // a hit of this much or more counts as a bad one
 constexpr int kHeadController = 0;
 constexpr int kLookAtPlayerSequence = 0;  // the only sequence in which it looks at the player
 
-class CGMan : public CBaseMonster {
+class CWatcher : public CBaseMonster {
  public:
   void Spawn() override;
   void Precache() override { g_engine.PrecacheModel(kModel); }
@@ -37,10 +37,10 @@ class CGMan : public CBaseMonster {
   EntityHandle m_hTalkTarget;
   float m_flTalkTime = 0;
 
-  SAVE_TABLE(CGMan, CBaseMonster, FIELD(m_hTalkTarget), TIME_FIELD(m_flTalkTime));
+  SAVE_TABLE(CWatcher, CBaseMonster, FIELD(m_hTalkTarget), TIME_FIELD(m_flTalkTime));
 };
 
-void CGMan::Spawn() {
+void CWatcher::Spawn() {
   Precache();
   EntityVars& v = *m_pVars;
   g_engine.SetModel(Slot(), kModel);
@@ -54,14 +54,14 @@ void CGMan::Spawn() {
   MonsterInit();
 }
 
-void CGMan::StartTask(const Task* task) {
+void CWatcher::StartTask(const Task* task) {
   if (task->number == TASK_WAIT && !m_hPlayer) {
     m_hPlayer = UTIL_NextEntityByClass(nullptr, "player");
   }
   CBaseMonster::StartTask(task);
 }
 
-void CGMan::RunTask(const Task* task) {
+void CWatcher::RunTask(const Task* task) {
   if (task->number == TASK_WAIT) {
     CBaseEntity* listener = m_hTalkTarget.Get();
     CBaseEntity* player = m_hPlayer.Get();
@@ -78,14 +78,14 @@ void CGMan::RunTask(const Task* task) {
   CBaseMonster::RunTask(task);
 }
 
-void CGMan::LookAt(CBaseEntity* target) {
+void CWatcher::LookAt(CBaseEntity* target) {
   float yaw = VecToYawOrCurrent(target->m_pVars->origin - m_pVars->origin) - m_pVars->angles.y;
   if (yaw > 180) yaw -= 360;
   if (yaw < -180) yaw += 360;
   SetControllerValue(kHeadController, yaw);
 }
 
-int CGMan::TakeDamage(EntityVars*, EntityVars*, float damage, int) {
+int CWatcher::TakeDamage(EntityVars*, EntityVars*, float damage, int) {
   // It never dies, but a script waiting for it to be hurt below half its health still fires.
   m_pVars->health = m_pVars->max_health / 2;
   if (damage > 0) SetConditions(COND_DAMAGED);
@@ -93,14 +93,14 @@ int CGMan::TakeDamage(EntityVars*, EntityVars*, float damage, int) {
   return 1;
 }
 
-void CGMan::TakeTraceHit(EntityVars* attacker, float damage, Vec3, TraceResult* trace,
-                         int damage_type) {
+void CWatcher::TakeTraceHit(EntityVars* attacker, float damage, Vec3, TraceResult* trace,
+                            int damage_type) {
   UTIL_Ricochet(trace->end_pos, 1);
   AddPendingDamage(attacker, this, damage, damage_type);
 }
 
-void CGMan::PlayScriptedSentence(const char* name, float duration, float volume, float attenuation,
-                                 bool concurrent, CBaseEntity* listener) {
+void CWatcher::PlayScriptedSentence(const char* name, float duration, float volume,
+                                    float attenuation, bool concurrent, CBaseEntity* listener) {
   CBaseMonster::PlayScriptedSentence(name, duration, volume, attenuation, concurrent, listener);
   m_flTalkTime = g_globals->time + duration;
   m_hTalkTarget = listener;
@@ -108,4 +108,4 @@ void CGMan::PlayScriptedSentence(const char* name, float duration, float volume,
 
 }  // namespace
 
-ENTITY_FACTORY(monster_gman, CGMan)
+ENTITY_FACTORY(monster_watcher, CWatcher)

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kModel = "models/light.mdl";
 constexpr const char* kGlowSprite = "sprites/flare3.spr";
-constexpr int kRenderGlow = 3;
 constexpr int kGlowAttachment = 1;
 constexpr float kHiddenTime = 5;        // seconds after the last touch
 constexpr float kThinkInterval = 0.1f;  // seconds

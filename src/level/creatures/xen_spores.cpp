@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kThinkInterval = 0.1f;  // seconds
-constexpr int kRenderTransTexture = 2;
 
 struct SporeSize {
   int skin;

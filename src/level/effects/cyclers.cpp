@@ -32,7 +32,6 @@ constexpr float kFirePause = 0.3f;
 constexpr int kViewSequences = 8;
 
 constexpr float kWreckageThinkInterval = 0.2f;
-constexpr int kTeSmoke = 5;
 
 }  // namespace
 

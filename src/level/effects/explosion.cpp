@@ -23,9 +23,6 @@ constexpr int SF_ENVEXPLOSION_NOSMOKE = 0x8;
 constexpr int SF_ENVEXPLOSION_NODECAL = 0x10;
 constexpr int SF_ENVEXPLOSION_NOSPARKS = 0x20;
 
-constexpr int kTeExplosion = 3;
-constexpr int kTeSmoke = 5;
-
 constexpr int kSmallestSpriteScale = 10;  // tenths
 constexpr float kFloorProbeAbove = 8;     // units above the origin where the floor probe starts
 constexpr float kFloorProbeLength = 40;

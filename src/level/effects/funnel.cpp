@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int SF_FUNNEL_REVERSE = 0x1;
-constexpr int kTeLargeFunnel = 100;
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float kAimInterval = 0.1f;  // seconds between two aims
-constexpr int kRenderGlow = 3;
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 
 #include "entity/beam.h"
 
-constexpr int SF_BEAM_START_ON = 0x1;
-
 class CLaser : public CBeam {
  public:
   void Spawn() override;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int SF_BEAM_STARTON = 0x1;
 constexpr int SF_BEAM_TOGGLE = 0x2;
 constexpr int SF_BEAM_RANDOM = 0x4;
 constexpr int SF_BEAM_RING = 0x8;
@@ -22,10 +21,6 @@ constexpr int SF_BEAM_SHADEOUT = 0x100;
 
 constexpr int kBeamFlagShadeIn = 0x40;
 constexpr int kBeamFlagShadeOut = 0x80;
-
-constexpr int kTeBeamEntityPoint = 1;
-constexpr int kTeBeamEntities = 8;
-constexpr int kTeBeamRing = 24;
 
 constexpr float kDamageInterval = 0.1f;  // seconds between two damage thinks
 constexpr float kFirstStrike = 1;        // seconds after spawn
@@ -136,7 +131,7 @@ void CLightning::Spawn() {
       v.nextthink = g_globals->time + kDamageInterval;
     }
     if (v.targetname) {
-      if (HasSpawnFlag(SF_BEAM_STARTON)) {
+      if (HasSpawnFlag(SF_BEAM_START_ON)) {
         m_active = 1;
       } else {
         v.effects = kEffectNoDraw;
@@ -150,7 +145,7 @@ void CLightning::Spawn() {
 
   m_active = 0;
   if (v.targetname) SetUse<&CLightning::StrikeUse>();
-  if (!v.targetname || HasSpawnFlag(SF_BEAM_STARTON)) {
+  if (!v.targetname || HasSpawnFlag(SF_BEAM_START_ON)) {
     SetThink<&CLightning::StrikeThink>();
     v.nextthink = g_globals->time + kFirstStrike;
   }

@@ -12,12 +12,6 @@ constexpr int SF_GUNTARGET_START_ON = 0x1;
 constexpr float kDefaultSpeed = 100;  // units per second
 constexpr float kStartDelay = 0.3f;   // seconds after spawn
 constexpr int kClassMachine = 1;
-// Corners reached at once with no wait are passed at most this many in one think.
-constexpr int kMaxHopsPerThink = 16;
-constexpr float kHopDelay = 0.1f;  // seconds
-
-Vec3 CentreOffset(const EntityVars& v) { return (v.mins + v.maxs) * 0.5f; }
-
 }  // namespace
 
 class CGunTarget : public CBaseMonster {

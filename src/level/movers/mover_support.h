@@ -18,10 +18,8 @@ enum ToggleState : int {
 };
 
 // Bits of EntityVars::flags beside those that the player shares.
-constexpr int kFlagMonster = 0x20;
 constexpr int kFlagAlwaysThink = 0x200000;  // the engine thinks the pusher every frame
 constexpr int kFlagMonsterClip = 0x800000;  // blocks monsters only
-constexpr int kFlagWorldBrush = 0x2000000;  // blocks traces like the world
 
 constexpr int kDamageGeneric = 0;  // no damage bits
 

@@ -9,6 +9,13 @@ constexpr int SF_CORNER_WAIT_FOR_TRIGGER = 0x1;
 constexpr int SF_CORNER_TELEPORT = 0x2;
 constexpr int SF_CORNER_FIRE_ONCE = 0x4;
 
+// A brush that runs from corner to corner puts its centre on each one.
+inline Vec3 CentreOffset(const EntityVars& v) { return (v.mins + v.maxs) * 0.5f; }
+// Corners that are reached at once (teleports, or corners in one place) with no wait are passed
+// in one think at most this many at a time; the next ones follow a think later.
+constexpr int kMaxHopsPerThink = 16;
+constexpr float kHopDelay = 0.1f;  // seconds
+
 // Spawn flags of "path_track".
 constexpr int SF_PATH_DISABLED = 0x1;
 constexpr int SF_PATH_FIRE_ONCE = 0x2;

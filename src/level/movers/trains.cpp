@@ -17,13 +17,6 @@ constexpr float kDefaultDamage = 2;
 constexpr float kDefaultVolume = 0.85f;
 constexpr float kStartDelay = 0.1f;     // seconds after activation
 constexpr float kCrushInterval = 0.5f;  // seconds between crush damages
-// Corners that are reached at once (teleports, or corners in one place) with no wait are
-// passed in one think at most this many at a time; the next ones follow a think later.
-constexpr int kMaxHopsPerThink = 16;
-constexpr float kHopDelay = 0.1f;  // seconds
-
-Vec3 CentreOffset(const EntityVars& v) { return (v.mins + v.maxs) * 0.5f; }
-
 }  // namespace
 
 class CFuncTrain : public CBasePlatTrain {

@@ -140,7 +140,7 @@ void CBaseTrigger::HurtTouch(CBaseEntity* other) {
   if (HasSpawnFlag(SF_HURT_NO_PLAYERS) && player) return;
 
   const bool waiting = v.dmgtime > now && now != v.pain_finished;
-  if (g_pGameRules && g_pGameRules->IsMultiplayer()) {
+  if (InMultiplayer()) {
     // Each player is hurt at most once per half second, each on a bit of its own.
     const int index = other->EntityIndex();
     const unsigned bit = index >= 1 && index <= kMaxHurtBits ? 1u << (index - 1) : 0u;

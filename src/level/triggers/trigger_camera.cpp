@@ -3,6 +3,7 @@
 #include "entity/base_delay.h"
 #include "entity/factory.h"
 #include "entity/util.h"
+#include "level/movers/paths.h"
 #include "player/player.h"
 
 namespace {
@@ -10,13 +11,11 @@ namespace {
 constexpr int SF_CAMERA_PLAYER_POSITION = 0x1;
 constexpr int SF_CAMERA_PLAYER_TARGET = 0x2;
 constexpr int SF_CAMERA_PLAYER_TAKECONTROL = 0x4;
-constexpr int SF_CORNER_FIRE_ONCE = 0x4;  // of the corners it passes
 
 constexpr float kDefaultRate = 500;  // units per second per second
 constexpr float kTurnGain = 40;      // angular velocity per degree of error, per second of frame
 constexpr float kVelocityDecay = 0.8f;
 constexpr float kRestSpeed = 10;  // units per second below which the drift stops
-constexpr int kRenderTransTexture = 2;
 
 CBasePlayer* AsPlayer(CBaseEntity* entity) {
   return entity && entity->IsPlayer() ? static_cast<CBasePlayer*>(entity) : nullptr;

@@ -25,7 +25,6 @@ constexpr float kMonsterJumpSpeed = 200;      // units per second, whatever the 
 constexpr float kMonsterJumpHeight = 150;     // added to the upward speed
 constexpr float kDefaultPushSpeed = 100;      // units per second
 constexpr int kLadderContents = -16;
-constexpr int kRenderTransTexture = 2;
 
 bool RemovedInDeathmatch(CBaseEntity* entity) {
   if (g_globals->deathmatch == 0) return false;

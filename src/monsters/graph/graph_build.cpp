@@ -23,8 +23,6 @@ namespace {
 
 constexpr float kFloorProbe = 384;  // how far below a land node its floor is looked for
 constexpr float kAboveFloor = 8;
-constexpr int kFlagFloorEntity = 0x2000000;  // an entity that a land node may stand on
-constexpr int kFlagOnGround = 0x200;
 constexpr int kFlagSwim = 0x2;
 constexpr int kHullTraceLarge = 2;
 constexpr float kWalkStep = 16;
@@ -160,7 +158,7 @@ void GraphBuilder::SettleNodes() {
     TraceResult anything;
     UTIL_TraceLine(node.origin, below, kTraceHitMonsters, corpse, &anything);
     bool on_entity = anything.fraction < world.fraction && anything.hit_entity &&
-                     (anything.hit_entity->vars.flags & kFlagFloorEntity);
+                     (anything.hit_entity->vars.flags & kFlagWorldBrush);
     float floor = on_entity ? anything.end_pos.z : world.end_pos.z;
     node.origin.z = floor + kAboveFloor;
     node.search_origin.z = floor + kAboveFloor;

@@ -11,7 +11,6 @@ constexpr float kDropDelay = 1;   // seconds after the level starts
 constexpr float kBuildDelay = 1;  // seconds after the announcement
 constexpr float kHullHealth = 50;
 constexpr float kHullYawSpeed = 8;
-constexpr int kRenderTransTexture = 2;
 constexpr float kBadNodeTurn = 4;  // degrees a think
 constexpr float kBadNodeInterval = 0.1f;
 constexpr float kBadNodeSpread = 64;

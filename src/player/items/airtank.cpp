@@ -15,7 +15,6 @@ constexpr float kAirGiven = 12;     // seconds of air
 constexpr float kRefillDelay = 30;  // seconds
 constexpr float kTankHealth = 20;
 constexpr float kTankBlastDamage = 50;
-constexpr int kFlagMonster = 0x20;
 
 constexpr int kTankEmpty = 0;
 constexpr int kTankFull = 1;

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kEffectFlash = 0x2;
 constexpr int kChimePitch = 150;
 
 }  // namespace
@@ -22,5 +21,5 @@ void ShowHiddenPickup(CBaseEntity* pickup) {
   if (!(vars->effects & kEffectNoDraw)) return;
   EmitEntitySound(pickup, CHAN_WEAPON, "items/suitchargeok1.wav", 1.0f, ATTN_NORM, 0, kChimePitch);
   vars->effects &= ~kEffectNoDraw;
-  vars->effects |= kEffectFlash;
+  vars->effects |= kEffectMuzzleFlash;
 }

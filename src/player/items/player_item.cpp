@@ -22,13 +22,6 @@ constexpr float kDeployIdleDelay = 1.0f;    // seconds
 constexpr float kReloadIdleDelay = 3.0f;    // seconds
 constexpr float kEmptySwitchDelay = 0.3f;   // seconds
 
-template <std::size_t N>
-void CopyText(char (&out)[N], const char* text) {
-  std::size_t length = text ? std::min(std::strlen(text), N - 1) : 0;
-  std::memcpy(out, text ? text : "", length);
-  out[length] = 0;
-}
-
 bool IsAmmoIndex(int index) { return index >= 0 && index < kMaxAmmoSlots; }
 
 // The player's stock of an ammunition; a weapon without one (index -1) has none.
@@ -339,7 +332,7 @@ int CBasePlayerWeapon::DeployWithModels(const char* view_model, const char* weap
   EntityVars* player = m_pPlayer->m_pVars;
   player->viewmodel = AllocString(view_model);
   player->weaponmodel = AllocString(weapon_model);
-  CopyText(m_pPlayer->m_szAnimSuffix, animation_suffix);
+  UTIL_CopyCut(m_pPlayer->m_szAnimSuffix, animation_suffix);
   PlayViewAnimation(animation, body);
   m_pPlayer->m_flNextAttack = g_globals->time + kDeployAttackDelay;
   m_flTimeWeaponIdle = g_globals->time + kDeployIdleDelay;

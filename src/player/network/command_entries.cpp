@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kTraceGroupAnd = 0;
 constexpr int kHighestHull = 2;  // standing, ducked and point hulls
 
 }  // namespace

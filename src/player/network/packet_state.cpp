@@ -17,7 +17,6 @@ namespace {
 constexpr int kFlagSkipLocalHost = 0x100;  // not sent to its owner when the host asks so
 constexpr int kHostFlagSkipOwn = 0x1;      // the client predicts its own entities
 constexpr float kDuckedEyeDrop = 18;       // units the view point sinks while ducking
-constexpr int kTraceGroupAnd = 0;
 
 using network::IntegerPart;
 using network::LowByte;

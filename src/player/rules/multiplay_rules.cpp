@@ -46,8 +46,6 @@ PublishedRemaining g_published;
 
 float Cvar(const char* name) { return g_engine.CvarFloat(name); }
 
-CBasePlayer* PlayerInClientSlot(int index) { return ExistingPlayer(g_engine.EntityOfIndex(index)); }
-
 const char* NameOf(CBasePlayer* player) {
   const char* name = Text(player->m_pVars->netname);
   return *name ? name : "unconnected";

@@ -31,17 +31,6 @@ TeamTable g_teams;
 int g_teamFragsPublished = 0;
 int g_teamTimePublished = 0;
 
-// Copies as much of the text as fits, always terminated.
-template <std::size_t N>
-void CopyCut(char (&out)[N], const char* text) {
-  if (!text) text = "";
-  std::size_t length = strnlen(text, N - 1);
-  std::memmove(out, text, length);
-  out[length] = 0;
-}
-
-CBasePlayer* PlayerInClientSlot(int index) { return ExistingPlayer(g_engine.EntityOfIndex(index)); }
-
 const char* ModelOf(CBasePlayer* player) {
   const char* model = g_engine.InfoValueForKey(g_engine.GetInfoBuffer(player->Slot()), "model");
   return model ? model : "";
@@ -55,7 +44,7 @@ void SetTeamInfoKeys(CBasePlayer* player, char* info, const char* team) {
 
 void AddTeam(const char* name) {
   if (g_teams.count >= kMaxTeams) return;
-  CopyCut(g_teams.names[g_teams.count], name);
+  UTIL_CopyCut(g_teams.names[g_teams.count], name);
   g_teams.scores[g_teams.count] = 0;
   ++g_teams.count;
 }
@@ -68,11 +57,11 @@ CTeamPlayRules::CTeamPlayRules() {
   g_teams = TeamTable{};
 
   const char* list = g_engine.CvarString("mp_teamlist");
-  CopyCut(m_szTeamList, list);
+  UTIL_CopyCut(m_szTeamList, list);
   // A map may name its own teams.
   const StringHandle map_teams = WorldMapTeams();
   if (map_teams && g_engine.CvarFloat("mp_teamoverride") != 0 && *Text(map_teams)) {
-    CopyCut(m_szTeamList, Text(map_teams));
+    UTIL_CopyCut(m_szTeamList, Text(map_teams));
   }
   m_teamLimit = m_szTeamList[0] != 0 ? 1 : 0;
   RecountTeams();
@@ -81,7 +70,7 @@ CTeamPlayRules::CTeamPlayRules() {
 void CTeamPlayRules::RecountTeams() {
   g_teams.count = 0;
   char list[kTeamListLength];
-  CopyCut(list, m_szTeamList);
+  UTIL_CopyCut(list, m_szTeamList);
   for (char* part = list; part && *part;) {
     char* separator = std::strchr(part, ';');
     if (separator) *separator = 0;
@@ -129,20 +118,20 @@ const char* CTeamPlayRules::TeamWithFewestPlayers() {
 }
 
 const char* CTeamPlayRules::DefaultTeamFor(CBasePlayer* player) {
-  CopyCut(player->m_szTeam, ModelOf(player));
+  UTIL_CopyCut(player->m_szTeam, ModelOf(player));
   RecountTeams();
 
   const bool default_team = g_engine.CvarFloat("mp_defaultteam") != 0;
   char chosen[kTeamNameLength];
-  CopyCut(chosen, player->m_szTeam);
+  UTIL_CopyCut(chosen, player->m_szTeam);
   if (chosen[0] && IsValidTeam(chosen)) {
-    if (default_team) CopyCut(chosen, g_teams.names[0]);
+    if (default_team) UTIL_CopyCut(chosen, g_teams.names[0]);
   } else if (default_team) {
-    CopyCut(chosen, g_teams.names[0]);
+    UTIL_CopyCut(chosen, g_teams.names[0]);
   } else {
-    CopyCut(chosen, TeamWithFewestPlayers());
+    UTIL_CopyCut(chosen, TeamWithFewestPlayers());
   }
-  CopyCut(player->m_szTeam, chosen);
+  UTIL_CopyCut(player->m_szTeam, chosen);
   return player->m_szTeam;
 }
 
@@ -152,9 +141,9 @@ void CTeamPlayRules::PlayerJoined(CBasePlayer* player) {
   RecountTeams();
 
   char model[kTeamNameLength];
-  CopyCut(model, ModelOf(player));
+  UTIL_CopyCut(model, ModelOf(player));
   char team[kTeamNameLength];
-  CopyCut(team, player->m_szTeam);
+  UTIL_CopyCut(team, player->m_szTeam);
   char text[kTextLength];
   if (std::strcmp(model, team) != 0) {
     std::snprintf(text, sizeof text, "* assigned to team %s\n", team);
@@ -178,7 +167,7 @@ void CTeamPlayRules::SendGameMode(CBasePlayer* player) {
 
 void CTeamPlayRules::ChangePlayerTeam(CBasePlayer* player, const char* team, int kill, int gib) {
   char new_team[kTeamNameLength];
-  CopyCut(new_team, team);
+  UTIL_CopyCut(new_team, team);
   if (kill) {
     m_DisableDeathMessages = 1;
     m_DisableDeathPenalty = 1;
@@ -187,14 +176,14 @@ void CTeamPlayRules::ChangePlayerTeam(CBasePlayer* player, const char* team, int
     m_DisableDeathMessages = 0;
     m_DisableDeathPenalty = 0;
   }
-  CopyCut(player->m_szTeam, new_team);
+  UTIL_CopyCut(player->m_szTeam, new_team);
   SetTeamInfoKeys(player, g_engine.GetInfoBuffer(player->Slot()), new_team);
   hud::TeamInfo(MessageTo::All(), player->EntityIndex(), new_team);
 }
 
 void CTeamPlayRules::UserInfoChanged(CBasePlayer* player, char* info) {
   char model[kTeamNameLength];
-  CopyCut(model, g_engine.InfoValueForKey(info, "model"));
+  UTIL_CopyCut(model, g_engine.InfoValueForKey(info, "model"));
   if (EqualsIgnoringCase(model, player->m_szTeam)) return;
 
   char text[kTextLength];

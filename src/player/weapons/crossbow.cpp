@@ -391,7 +391,7 @@ void CCrossbowBolt::ExplodeThink() {
   const Vec3 origin = vars.origin;
   const bool in_water = UTIL_ContentsAt(origin) == kContentsWater;
   g_engine.MessageBegin(kMsgPvs, kMsgTempEntity, &origin, nullptr);
-  g_engine.WriteByte(weapons::kTeExplosion);
+  g_engine.WriteByte(kTeExplosion);
   WriteCoords(origin);
   g_engine.WriteShort(in_water ? g_weaponSprites.water_explosion : g_weaponSprites.explosion);
   g_engine.WriteByte(kBurstScale);

@@ -273,10 +273,10 @@ void CEgon::SpawnBeams() {
   if (sprite) {
     EntityVars& spark = *sprite->m_pVars;
     spark.scale = 1.0f;
-    spark.rendermode = weapons::kRenderGlow;
+    spark.rendermode = kRenderGlow;
     spark.rendercolor = Vec3{255, 255, 255};
     spark.renderamt = 255;
-    spark.renderfx = weapons::kRenderFxNoDissipation;
+    spark.renderfx = kRenderFxNoDissipation;
     spark.spawnflags |= SF_SPRITE_NOT_SAVED;
   }
 }

@@ -285,7 +285,7 @@ void CGauss::TraceBeam(Vec3 source, Vec3 direction, float damage) {
     if (!struck) break;
 
     if (first_hit) {
-      shooter->effects |= weapons::kEffectMuzzleFlash;
+      shooter->effects |= kEffectMuzzleFlash;
       first_hit = false;
     }
     if (struck->m_pVars->takedamage != DAMAGE_NO) {

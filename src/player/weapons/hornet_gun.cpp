@@ -48,7 +48,6 @@ constexpr float kOrangeSpeed = 800;
 constexpr float kDartLife = 4;  // seconds
 constexpr float kSightRange = 512;
 constexpr float kDashRange = 300;  // units from the enemy of the single-play dash
-constexpr int kFlagMonster = 0x20;
 
 // m_iHornetType.
 enum HornetType : int { kRed = 0, kOrange = 1 };
@@ -287,7 +286,7 @@ int CHornet::GetRelationship(CBaseEntity* other) {
 
 void CHornet::Trail() {
   g_engine.MessageBegin(kMsgAllUnreliable, kMsgTempEntity, nullptr, nullptr);
-  g_engine.WriteByte(weapons::kTeBeamFollow);
+  g_engine.WriteByte(kTeBeamFollow);
   g_engine.WriteShort(EntityIndex());
   g_engine.WriteShort(g_iHornetTrail);
   g_engine.WriteByte(10);  // life
@@ -369,7 +368,7 @@ void CHornet::TrackTarget() {
     // A last dash at the enemy.
     const Vec3 origin = vars.origin;
     g_engine.MessageBegin(kMsgPvs, kMsgTempEntity, &origin, nullptr);
-    g_engine.WriteByte(weapons::kTeSprite);
+    g_engine.WriteByte(kTeSprite);
     WriteCoords(origin);
     g_engine.WriteShort(g_iHornetPuff);
     g_engine.WriteByte(2);    // scale

@@ -89,7 +89,7 @@ void CPistolWeapon::Fire(float spread, float cycle, bool autoaim) {
   }
 
   --m_iClip;
-  player->m_pVars->effects |= weapons::kEffectMuzzleFlash;
+  player->m_pVars->effects |= kEffectMuzzleFlash;
   weapons::PlayEvent(player, autoaim ? m_usAimedFire : m_usQuickFire, weapons::kEventFlagsNone, 0,
                      0, 0, 0, m_iClip == 0 ? 1 : 0, 0);
   player->SetPlayerAnimation(PLAYER_ATTACK1);

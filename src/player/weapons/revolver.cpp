@@ -115,7 +115,7 @@ void CRevolverWeapon::PrimaryFire() {
   weapons::MarkShot(player, kVolume, kFlash);
   --m_iClip;
   player->SetPlayerAnimation(PLAYER_ATTACK1);
-  player->m_pVars->effects |= weapons::kEffectMuzzleFlash;
+  player->m_pVars->effects |= kEffectMuzzleFlash;
   weapons::ComputeViewVectors(player, true);
   Vec3 direction = player->AutoaimDirection(weapons::kAutoaimCone10Degrees);
   player->FireHitscanShots(1, player->GunPosition(), direction, Vec3{kSpread, kSpread, kSpread},

@@ -146,8 +146,8 @@ void CLaserSpot::Spawn() {
   EntityVars& vars = *m_pVars;
   vars.movetype = MOVETYPE_NONE;
   vars.solid = SOLID_NOT;
-  vars.rendermode = weapons::kRenderGlow;
-  vars.renderfx = weapons::kRenderFxNoDissipation;
+  vars.rendermode = kRenderGlow;
+  vars.renderfx = kRenderFxNoDissipation;
   vars.renderamt = 255;
   g_engine.SetModel(Slot(), "sprites/laserdot.spr");
   UTIL_SetOrigin(&vars, vars.origin);
@@ -351,7 +351,7 @@ void CRpgRocket::IgniteThink() {
   EmitEntitySound(this, CHAN_VOICE, "weapons/rocket1.wav", 1.0f, kRocketSoundAttenuation, 0, 100);
 
   g_engine.MessageBegin(kMsgAllUnreliable, kMsgTempEntity, nullptr, nullptr);
-  g_engine.WriteByte(weapons::kTeBeamFollow);
+  g_engine.WriteByte(kTeBeamFollow);
   g_engine.WriteShort(EntityIndex());
   g_engine.WriteShort(m_iTrail);
   g_engine.WriteByte(40);  // life

@@ -43,7 +43,6 @@ constexpr float kSightRange = 512;
 constexpr float kHuntSpeed = 300;
 constexpr float kBlastRadiusPerDamage = 2.5f;
 constexpr int kBloodColor = kBloodColorYellow;
-constexpr int kFlagMonster = 0x20;
 
 constexpr const char* kHuntSounds[] = {"squeek/sqk_hunt1.wav", "squeek/sqk_hunt2.wav",
                                        "squeek/sqk_hunt3.wav"};

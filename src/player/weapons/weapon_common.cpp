@@ -85,7 +85,7 @@ CBaseEntity* StruckEntity(const TraceResult& trace) {
   return LiveEntity(trace.hit_entity ? trace.hit_entity : g_engine.EntityOfIndex(0));
 }
 
-bool IsMultiplayer() { return g_pGameRules && g_pGameRules->IsMultiplayer(); }
+bool IsMultiplayer() { return InMultiplayer(); }
 bool IsDeathmatch() { return g_pGameRules && g_pGameRules->IsDeathmatch(); }
 
 }  // namespace weapons

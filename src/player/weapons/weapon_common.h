@@ -11,17 +11,7 @@
 
 namespace weapons {
 
-constexpr int kEffectMuzzleFlash = 0x2;  // EntityVars::effects
 constexpr int kEffectLight = 0x40;
-
-// Temporary effects of the weapons (the code byte of engine message 23).
-constexpr int kTeExplosion = 3;
-constexpr int kTeSprite = 17;
-constexpr int kTeBeamFollow = 22;
-
-// Render modes and effects of sprites and spots.
-constexpr int kRenderGlow = 3;
-constexpr int kRenderFxNoDissipation = 14;
 
 // Autoaim cones, as the sine of the half angle.
 constexpr float kAutoaimCone2Degrees = 0.0349f;
