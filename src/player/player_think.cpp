@@ -221,7 +221,7 @@ void CBasePlayer::WaterMove() {
       v.dmg = std::min(v.dmg + 1, kMaxDrownDamage);
       TakeDamage(WorldVars(), WorldVars(), v.dmg, kDamageDrown);
       v.pain_finished = now + 1;
-      m_idrowndmg += SaturatingInt(v.dmg);
+      m_idrowndmg = SaturatingNarrow(std::int64_t(m_idrowndmg) + SaturatingInt(v.dmg));
     }
   } else {
     if (v.air_finished < now)
@@ -281,7 +281,8 @@ void CBasePlayer::CheckTimeBasedDamage() {
       duration = 5;
     } else if (kind == kKindDrownRecover) {
       if (m_idrowndmg > m_idrownrestored) {
-        const int restore = std::min(m_idrowndmg - m_idrownrestored, int(kDrownRecoverPerTick));
+        const int owed = SaturatingNarrow(std::int64_t(m_idrowndmg) - m_idrownrestored);
+        const int restore = std::min(owed, int(kDrownRecoverPerTick));
         TakeHealth(float(restore), kDamageGeneric);
         m_idrownrestored += restore;
       }
@@ -349,7 +350,7 @@ void CBasePlayer::UpdatePlayerSound() {
     target = m_iWeaponVolume;
     record->m_iTypeBits |= bits_SOUND_COMBAT;
   }
-  m_iWeaponVolume -= int(kVolumeDecay * frame);
+  m_iWeaponVolume = SaturatingNarrow(std::int64_t(m_iWeaponVolume) - int(kVolumeDecay * frame));
 
   int volume = record->m_iRadius;
   if (target > volume) {
@@ -366,7 +367,8 @@ void CBasePlayer::UpdatePlayerSound() {
   record->m_iRadius = volume;
   m_iTargetVolume = target;
 
-  m_iWeaponFlash = std::max(m_iWeaponFlash - int(kFlashDecay * frame), 0);
+  m_iWeaponFlash =
+      std::max(SaturatingNarrow(std::int64_t(m_iWeaponFlash) - int(kFlashDecay * frame)), 0);
   UTIL_ComputeBasisVectors(v.angles);
   g_globals->forward.z = 0;
 }
