@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "monsters/monster_types.h"
@@ -104,7 +105,7 @@ void CBaseTrigger::MultiTouch(CBaseEntity* other) {
 void CBaseTrigger::MultiWaitOver() { ClearThink(); }
 
 void CBaseTrigger::CounterUse(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) {
-  --m_cTriggersLeft;
+  m_cTriggersLeft = SaturatingNarrow(std::int64_t(m_cTriggersLeft) - 1);
   m_hActivator = activator;
   if (m_cTriggersLeft < 0) return;
 
