@@ -11,3 +11,11 @@ inline int SaturatingInt(float value) {
   if (value <= -2147483648.0f) return INT32_MIN;
   return int(value);
 }
+
+// A sum or difference of restored integers, worked out wide and brought back to the integer
+// range: a value saturates rather than wrapping.
+inline int SaturatingNarrow(std::int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return int(value);
+}

@@ -49,8 +49,11 @@ std::uint32_t UTIL_SharedRandomNext() {
 int UTIL_SharedRandomInt(std::uint32_t seed, int low, int high) {
   UTIL_SharedRandomSeed(seed + std::uint32_t(low) + std::uint32_t(high));
   if (low == high) return low;
-  auto range = std::uint32_t(high - low + 1);
-  return low + int(UTIL_SharedRandomNext() % range);
+  // Worked out unsigned, so that a range as wide as the integers neither overflows nor divides by
+  // nothing; the whole span takes the draw as it is.
+  const std::uint32_t range = std::uint32_t(high) - std::uint32_t(low) + 1u;
+  const std::uint32_t draw = UTIL_SharedRandomNext();
+  return int(std::uint32_t(low) + (range ? draw % range : draw));
 }
 
 float UTIL_SeededRandomFloat(std::uint32_t seed, float low, float high) {

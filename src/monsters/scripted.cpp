@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 
 namespace {
 
@@ -282,15 +283,17 @@ void CCineAI::FixScriptMonsterSchedule(CBaseMonster* monster) {
   }
 }
 
+void CCineMonster::StepDelay(bool add) {
+  // A restored count saturates rather than wrapping.
+  m_iDelay = SaturatingNarrow(std::int64_t(m_iDelay) + (add ? 1 : -1));
+  if (!add && m_iDelay <= 0) m_startTime = g_globals->time + kGoDelay;
+}
+
 void CCineMonster::DelayStart(bool add) {
   const char* name = Text(m_pVars->targetname);
   if (!*name) {
     // An unnamed sequence shares its start with nobody.
-    if (add) {
-      ++m_iDelay;
-    } else if (--m_iDelay <= 0) {
-      m_startTime = g_globals->time + kGoDelay;
-    }
+    StepDelay(add);
     return;
   }
   for (CBaseEntity* e = UTIL_NextEntityByName(nullptr, name); e;
@@ -299,11 +302,7 @@ void CCineMonster::DelayStart(bool add) {
     // The class name is a variable that save data can set on any entity.
     auto* sequence = dynamic_cast<CCineMonster*>(e);
     if (!sequence) continue;
-    if (add) {
-      ++sequence->m_iDelay;
-    } else if (--sequence->m_iDelay <= 0) {
-      sequence->m_startTime = g_globals->time + kGoDelay;
-    }
+    sequence->StepDelay(add);
   }
 }
 

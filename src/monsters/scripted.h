@@ -41,6 +41,7 @@ class CCineMonster : public CBaseMonster {
   bool FindMonster();
   void SequenceDone(CBaseMonster* monster);
   void DelayStart(bool add);
+  void StepDelay(bool add);  // one more (or one fewer) sequence to wait for
   void AllowInterrupt(bool allow);
   bool CanInterrupt();
   void CancelScript();

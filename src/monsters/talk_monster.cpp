@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entity/saturating_int.h"
 #include "monsters/scripted.h"
 
 std::span<const Schedule> TalkSchedules();
@@ -185,7 +186,7 @@ void CTalkMonster::IdleSpeak() {
     NextTalkTime = 0;
     return;
   }
-  ++m_nSpeak;
+  m_nSpeak = SaturatingNarrow(std::int64_t(m_nSpeak) + 1);
 }
 
 void CTalkMonster::AnswerQuestion(CTalkMonster* speaker) {
@@ -443,7 +444,8 @@ const Schedule* CTalkMonster::GetScheduleOfType(int type) {
         m_bitsSaid |= bit_saidWoundHeavy;
         return ScheduleFromName("IdleStand");
       }
-      if (IsOkToSpeak() && g_engine.RandomInt(0, m_nSpeak * 2) == 0) {
+      if (IsOkToSpeak() &&
+          g_engine.RandomInt(0, SaturatingNarrow(std::int64_t(m_nSpeak) * 2)) == 0) {
         return ScheduleFromName("Idle Speak");
       }
       if (!IsTalking() && HasConditions(COND_PLAYER_IN_SIGHT) && g_engine.RandomInt(0, 6) == 0) {
@@ -616,7 +618,7 @@ void CTalkMonster::RunTask(const Task* task) {
       } else {
         HeadStraight();
         GreetPlayer();
-        if (g_engine.RandomInt(0, m_nSpeak * 20) == 0) IdleSpeak();
+        if (g_engine.RandomInt(0, SaturatingNarrow(std::int64_t(m_nSpeak) * 20)) == 0) IdleSpeak();
       }
       CBaseMonster::RunTask(task);
       if (m_iTaskStatus == TASKSTATUS_COMPLETE) HeadStraight();

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/entries.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
@@ -118,9 +119,11 @@ int CBasePlayer::GiveAmmo(int amount, const char* name, int maximum) {
   if (!name || !g_pGameRules || !g_pGameRules->MayTakeAmmo(this, name, maximum)) return -1;
   const int index = AmmoIndexByName(name);
   if (index < 0 || index >= MAX_AMMO_SLOTS) return -1;
-  const int add = std::min(amount, maximum - m_rgAmmo[index]);
+  // A restored stock below nothing counts as none.
+  const int held = std::max(m_rgAmmo[index], 0);
+  const int add = std::min(amount, SaturatingNarrow(std::int64_t(maximum) - held));
   if (add <= 0) return index;
-  m_rgAmmo[index] += add;
+  m_rgAmmo[index] = held + add;
   hud::AmmoPickup(MessageTo::One(this), index, add);
   return index;
 }

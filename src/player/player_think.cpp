@@ -221,7 +221,7 @@ void CBasePlayer::WaterMove() {
       v.dmg = std::min(v.dmg + 1, kMaxDrownDamage);
       TakeDamage(WorldVars(), WorldVars(), v.dmg, kDamageDrown);
       v.pain_finished = now + 1;
-      m_idrowndmg += SaturatingInt(v.dmg);
+      m_idrowndmg = SaturatingNarrow(std::int64_t(m_idrowndmg) + SaturatingInt(v.dmg));
     }
   } else {
     if (v.air_finished < now)
@@ -281,7 +281,8 @@ void CBasePlayer::CheckTimeBasedDamage() {
       duration = 5;
     } else if (kind == kKindDrownRecover) {
       if (m_idrowndmg > m_idrownrestored) {
-        const int restore = std::min(m_idrowndmg - m_idrownrestored, int(kDrownRecoverPerTick));
+        const int owed = SaturatingNarrow(std::int64_t(m_idrowndmg) - m_idrownrestored);
+        const int restore = std::min(owed, int(kDrownRecoverPerTick));
         TakeHealth(float(restore), kDamageGeneric);
         m_idrownrestored += restore;
       }
@@ -350,13 +351,13 @@ void CBasePlayer::UpdatePlayerSound() {
     record->m_iTypeBits |= bits_SOUND_COMBAT;
   }
   // Truncated after the subtraction, so that short frames still wear the volumes down.
-  m_iWeaponVolume = int(float(m_iWeaponVolume) - kVolumeDecay * frame);
+  m_iWeaponVolume = SaturatingInt(float(m_iWeaponVolume) - kVolumeDecay * frame);
 
   int volume = record->m_iRadius;
   if (target > volume) {
     volume = target;
   } else {
-    volume = int(float(volume) - kVolumeDecay * frame);
+    volume = SaturatingInt(float(volume) - kVolumeDecay * frame);
     if (volume < target) volume = 0;
   }
   if (m_fSilent) volume = 0;
@@ -367,7 +368,7 @@ void CBasePlayer::UpdatePlayerSound() {
   record->m_iRadius = volume;
   m_iTargetVolume = target;
 
-  m_iWeaponFlash = std::max(int(float(m_iWeaponFlash) - kFlashDecay * frame), 0);
+  m_iWeaponFlash = std::max(SaturatingInt(float(m_iWeaponFlash) - kFlashDecay * frame), 0);
   UTIL_ComputeBasisVectors(v.angles);
   g_globals->forward.z = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "entity/saturating_int.h"
 #include "entity/util.h"
@@ -22,6 +23,30 @@ TEST(SharedRandom, FollowsTheTableAndTheRecurrence) {
   EXPECT_FLOAT_EQ(UTIL_SeededRandomFloat(7, -1, 1), 0.947662353515625f);
   for (std::uint32_t seed : {0u, 1u, 99u, 4000000000u}) {
     EXPECT_EQ(UTIL_SeededRandomFloat(seed, 0, 0.5f), 0.0f) << seed;
+  }
+}
+
+TEST(SharedRandom, AnyRangeOfIntegersDrawsWithinIt) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const auto& [low, high] : {std::pair{kMin, kMax}, std::pair{-2000000000, 2000000000},
+                                  std::pair{kMax - 1, kMax}, std::pair{kMin, kMin + 1}}) {
+    for (std::uint32_t seed : {0u, 7u, 4000000000u}) {
+      const int drawn = UTIL_SharedRandomInt(seed, low, high);
+      EXPECT_GE(drawn, low) << seed;
+      EXPECT_LE(drawn, high) << seed;
+    }
+  }
+}
+
+TEST(WholeNumbers, WideSumsSaturateAtTheIntegerLimits) {
+  constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<int>::min();
+  for (const auto& [wide, narrow] :
+       {std::pair{kMax + 1, int(kMax)}, std::pair{kMax + kMax, int(kMax)},
+        std::pair{kMin - 1, int(kMin)}, std::pair{std::int64_t(-5), -5},
+        std::pair{kMax, int(kMax)}}) {
+    EXPECT_EQ(SaturatingNarrow(wide), narrow) << wide;
   }
 }
 

@@ -1,6 +1,9 @@
 // Ambient sound: what the clients are sent as the pitch and volume ramp, the oscillator
 // modulates, presets load, uses switch, set and step the sound, and after a restore.
+#include <climits>
+
 #include "tests/level_effects/effects_fixture.h"
+#include "tests/support/saved_fields.h"
 
 namespace effects_test {
 namespace {
@@ -228,6 +231,53 @@ TEST_F(AmbientSoundTest, APlayingSoundStartsAgainAfterARestoreAndASwitchedOffOne
   // The playing one starts over with its ramp; the one switched off says nothing.
   EXPECT_EQ(Emissions(),
             (std::vector<Emission>{{256, 101, 100}, {128, 125, 100}, {128, 150, 100}}));
+}
+
+TEST_F(AmbientSoundTest, ARestoredRecordOutsideItsRangesPlaysAsOneAtTheNearestBound) {
+  // Fields of the saved record, counted from 0, and what no key or preset can give them.
+  struct Case {
+    const char* what;
+    int field;
+    int saved;
+    int bound;
+  };
+  const Case cases[] = {
+      {"pitch depth", 11, 1819500396, 100}, {"volume depth", 12, INT_MAX, 100},
+      {"volume depth", 12, INT_MIN, 0},     {"oscillator rate", 10, INT_MIN, -(1000 * 256)},
+      {"spin-up", 16, INT_MAX, 100 * 64},   {"fade-in", 20, INT_MAX, 100 * 64},
+      {"start pitch", 2, INT_MIN, 0},       {"pitch", 1, INT_MAX, 255},
+  };
+  EntityVars& ambient = Ambient({{"pitch", "150"},
+                                 {"pitchstart", "100"},
+                                 {"spinup", "50"},
+                                 {"volstart", "1"},
+                                 {"fadein", "50"},
+                                 {"lfotype", "2"},
+                                 {"lforate", "10"},
+                                 {"lfomodpitch", "50"},
+                                 {"lfomodvol", "50"}});
+  const int index = Index(ambient);
+  RunFor(0.5);
+  host::SavedGame game = Host().SaveGame();
+  const std::vector<int> record = wf_test::SavedField<int>(game.current, index, "m_dpv");
+  ASSERT_EQ(record.size(), 25u);
+
+  const auto played_with = [&](int field, int value) {
+    host::SavedGame changed = game;
+    std::vector<int> values = record;
+    values[std::size_t(field)] = value;
+    EXPECT_TRUE(wf_test::SetSavedField(changed.current, index, "m_dpv", values));
+    EXPECT_TRUE(Host().LoadGame(changed)) << Host().Error();
+    ClearRecords();
+    RunFor(2);
+    return Emissions();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Emission> hostile = played_with(c.field, c.saved);
+    EXPECT_FALSE(hostile.empty());
+    EXPECT_EQ(hostile, played_with(c.field, c.bound));
+  }
 }
 
 }  // namespace

@@ -93,6 +93,14 @@ TEST_F(TriggerVolumeTest, CounterCountsDownAloudAndFiresOnce) {
   Use(ten, alice.m_pVars);
   EXPECT_EQ(ConsoleText(kConsoleNotice), "There are more to go...");
   EXPECT_EQ(UsesOf("door").size(), 2u);
+
+  // A count at the lowest integer stays there and never fires.
+  Target("gate");
+  EntityVars& lowest = Spawn("trigger_counter", {{"target", "gate"}, {"count", "-2147483648"}});
+  ClearRecords();
+  for (int i = 0; i < 2; ++i) Use(lowest, alice.m_pVars);
+  EXPECT_TRUE(UsesOf("gate").empty());
+  EXPECT_EQ(ConsoleText(kConsoleNotice), "");
 }
 
 TEST_F(TriggerVolumeTest, HurtTakesHalfItsDamageEveryHalfSecondAndNegativeHeals) {

@@ -1,5 +1,7 @@
 #include "monsters/talk_monster.h"
 
+#include <climits>
+
 #include "monsters/scripted.h"
 #include "tests/monsters/test_creatures.h"
 
@@ -154,6 +156,17 @@ TEST_F(TalkMonsterTest, PlayingAScriptLeavesTheHeadAlone) {
     guard.RunTask(&play);
     EXPECT_EQ(talker.controller[0], turned) << (talking ? "talking" : "silent");
   }
+}
+
+TEST_F(TalkMonsterTest, ARestoredCountOfIdleTalkAtTheIntegerTopNeitherWrapsNorOverflowsItsChance) {
+  EntityVars& talker = SpawnTalker({0, 0, 0});
+  CTalkMonster& guard = TalkerOf(talker);
+  RunFor(1);
+  guard.m_nSpeak = INT_MAX;  // as save data can hold it
+  RunFor(10);
+  EXPECT_EQ(guard.m_nSpeak, INT_MAX);
+  guard.IdleSpeak();
+  EXPECT_EQ(guard.m_nSpeak, INT_MAX);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the single-player rules' fall damage and skill level, and the impulses.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -172,6 +173,33 @@ TEST_F(PlayerStateTest, DrowningHurtsMoreEachSecondAndBreathGivesItBack) {
   EXPECT_EQ(alice.m_idrownrestored, 17);
 }
 
+TEST_F(PlayerStateTest, RestoredDrowningCountsAtTheIntegerLimitsNeitherWrapNorStopTheRecovery) {
+  AddWater({-200, -200, 0}, {200, 200, 200});
+  CBasePlayer& alice = Alice();
+  EntityVars& v = *alice.m_pVars;
+  RunFor(11.95);
+  alice.m_idrowndmg = INT_MAX;  // as save data can hold it
+  RunFor(1.0);
+  EXPECT_FLOAT_EQ(v.health, 97);
+  EXPECT_EQ(alice.m_idrowndmg, INT_MAX);  // saturated, not wrapped below what was restored
+
+  alice.m_idrownrestored = INT_MIN;
+  v.origin = Vec3{600, 32, 37};
+  RunFor(9.0);
+  EXPECT_FLOAT_EQ(v.health, 100);  // still 10 back a tick
+  EXPECT_GT(alice.m_idrownrestored, INT_MIN);
+}
+
+TEST_F(PlayerStateTest, RestoredWeaponVolumeAndFlashAtTheLowestIntegerStayThere) {
+  CBasePlayer& alice = Alice();
+  RunFrames(1);
+  alice.m_iWeaponVolume = INT_MIN;  // as save data can hold them
+  alice.m_iWeaponFlash = INT_MIN;
+  RunFrames(2);
+  EXPECT_EQ(alice.m_iWeaponVolume, INT_MIN);
+  EXPECT_EQ(alice.m_iWeaponFlash, 0);
+}
+
 TEST_F(PlayerStateTest, PoisonHurtsOnSixTicksUnlessAnAntidoteEndsItOnTheThird) {
   CBasePlayer& alice = Alice();
   EntityVars& v = *alice.m_pVars;
@@ -235,6 +263,13 @@ TEST_F(PlayerStateTest, AmmunitionIsGivenUpToItsMaximumAndShownWithinAByte) {
   EXPECT_EQ(alice.GiveAmmo(50, "gluons", 50), -1);  // no weapon uses it
   EXPECT_EQ(alice.GiveAmmo(50, nullptr, 50), -1);
   EXPECT_TRUE(Sent("AmmoPickup", me).empty());
+
+  // A restored stock below nothing counts as none.
+  for (const auto& [held, after] : {std::pair{INT_MIN, 50}, std::pair{-7, 50}}) {
+    alice.m_rgAmmo[index] = held;
+    EXPECT_EQ(alice.GiveAmmo(50, "9mm", 250), index) << held;
+    EXPECT_EQ(alice.m_rgAmmo[index], after) << held;
+  }
 
   alice.m_rgAmmo[index] = 300;
   alice.m_pVars->health = 150;

@@ -1,6 +1,7 @@
 // The weapon and item framework through a player: weapons registered at precache, picked up,
 // merged, drawn, fired frame by frame, reloaded, switched away from when empty, respawned in
 // multiplayer and dropped into a weapon box.
+#include <climits>
 #include <string>
 
 #include "entity/base_entity.h"
@@ -175,6 +176,35 @@ TEST_F(WeaponTest, AnEmptyClipReloadsFromTheStockWhenTheButtonsAreReleased) {
   Press(0);
   EXPECT_EQ(shotgun.reloads, 0);
   EXPECT_EQ(shotgun.idles, 1);
+}
+
+TEST_F(WeaponTest, AReloadTakesARestoredClipAndStockWithinTheirRanges) {
+  // What save data can hold in the clip and the stock while a reload is under way.
+  struct Case {
+    int clip, stock;
+    int clip_after, stock_after;
+  };
+  const Case cases[] = {
+      {INT_MIN, 3, 3, 0},         // a clip below empty is empty
+      {-2, INT_MIN, 0, INT_MIN},  // a stock below nothing moves nothing
+      {INT_MAX, 3, 5, 3},         // a clip past its size holds its size
+  };
+  CTestWeapon& gun = Give("weapon_testgun");
+  RunFor(1);
+  const int nine = AmmoIndexByName("9mm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    gun.m_iClip = 0;
+    player_->m_rgAmmo[nine] = 3;
+    Press(0);
+    ASSERT_EQ(gun.m_fReloading, 1);
+    gun.m_iClip = c.clip;
+    player_->m_rgAmmo[nine] = c.stock;
+    RunFor(1.6);
+    EXPECT_EQ(gun.m_fReloading, 0);
+    EXPECT_EQ(gun.m_iClip, c.clip_after);
+    EXPECT_EQ(player_->m_rgAmmo[nine], c.stock_after);
+  }
 }
 
 TEST_F(WeaponTest, FiringDryMarksFireOnEmptyAndTheEmptyClickSoundsOnce) {

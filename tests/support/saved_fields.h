@@ -12,10 +12,10 @@
 
 namespace wf_test {
 
-// Overwrites the data of the first record of that name in the saved entity's bytes; false when
-// the entity has no such record or the record's size is not the size of the values given.
-inline bool SetSavedField(host::SavedLevel& level, int entity_index, const std::string& field,
-                          const void* values, std::size_t size) {
+// The bytes of the first record of that name in the saved entity's bytes; null when the entity
+// has no such record or it runs past the entity's bytes.
+inline std::uint8_t* SavedFieldData(host::SavedLevel& level, int entity_index,
+                                    const std::string& field, std::size_t* size) {
   for (const host::SavedEntity& entity : level.entities) {
     if (entity.index != entity_index) continue;
     std::size_t at = std::size_t(entity.location);
@@ -26,14 +26,35 @@ inline bool SetSavedField(host::SavedLevel& level, int entity_index, const std::
       const std::size_t token = level.bytes[at + 2] | std::size_t(level.bytes[at + 3]) << 8;
       at += kHeader;
       if (token < level.tokens.size() && level.tokens[token] == field) {
-        if (length != size || at + length > end) return false;
-        std::memcpy(level.bytes.data() + at, values, size);
-        return true;
+        if (at + length > end) return nullptr;
+        *size = length;
+        return level.bytes.data() + at;
       }
       at += length;
     }
   }
-  return false;
+  return nullptr;
+}
+
+// Overwrites the data of the first record of that name in the saved entity's bytes; false when
+// the entity has no such record or the record's size is not the size of the values given.
+inline bool SetSavedField(host::SavedLevel& level, int entity_index, const std::string& field,
+                          const void* values, std::size_t size) {
+  std::size_t length = 0;
+  std::uint8_t* data = SavedFieldData(level, entity_index, field, &length);
+  if (!data || length != size) return false;
+  std::memcpy(data, values, size);
+  return true;
+}
+
+// The saved values of that record as an array of T; empty when there is no such record.
+template <typename T>
+std::vector<T> SavedField(host::SavedLevel& level, int entity_index, const std::string& field) {
+  std::size_t length = 0;
+  const std::uint8_t* data = SavedFieldData(level, entity_index, field, &length);
+  std::vector<T> values(data ? length / sizeof(T) : 0);
+  if (!values.empty()) std::memcpy(values.data(), data, values.size() * sizeof(T));
+  return values;
 }
 
 template <typename T>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "level/creatures/creature_support.h"
 #include "monsters/combat.h"
@@ -185,7 +186,7 @@ void CDudeze::FirePistol() {
   EmitEntitySound(this, CHAN_WEAPON, "dudeze/ba_attack2.wav", VOL_NORM, ATTN_NORM, 0,
                   r > 10 ? PITCH_NORM : 95 + r);
   InsertSound(bits_SOUND_COMBAT, m_pVars->origin, kShotSoundVolume, kShotSoundDuration);
-  --m_cAmmoLoaded;
+  m_cAmmoLoaded = SaturatingNarrow(std::int64_t(m_cAmmoLoaded) - 1);
 }
 
 void CDudeze::HandleAnimEvent(AnimationEvent* event) {

@@ -133,6 +133,32 @@ PitchVolume LoadPreset(int number) {
 // Values below 0 become 0, above the top the top.
 int KeyInRange(const char* text, int top) { return std::clamp(std::atoi(text), 0, top); }
 
+constexpr int kLargestStep = kLargestRampSpeed * 64;  // the step of the slowest ramp
+constexpr int kLargestLfoRate = 1000 << kFractionShift;
+constexpr int kLargestPhase = (256 << kFractionShift) - 1;
+
+// A restored record holds whatever the save data held: every value the ramps and the oscillator
+// compute with is brought back into the range a key or a preset can give it, so that no sum,
+// product or sign change can leave the integer range. A fraction may lie one step past its top
+// or below zero, as a ramp leaves it.
+void BoundRecord(PitchVolume& d) {
+  for (int* pitch : {&d.pitch, &d.pitchstart, &d.pitchrun}) *pitch = std::clamp(*pitch, 0, 255);
+  for (int* volume : {&d.volume, &d.volstart, &d.vol}) *volume = std::clamp(*volume, 0, 100);
+  for (int* step : {&d.spinup, &d.spindown, &d.fadein, &d.fadeout, &d.spinupsav, &d.spindownsav,
+                    &d.fadeinsav, &d.fadeoutsav}) {
+    *step = std::clamp(*step, 0, kLargestStep);
+  }
+  d.pitchfrac = std::clamp(d.pitchfrac, -kLargestStep, (255 << kFractionShift) + kLargestStep);
+  d.volfrac = std::clamp(d.volfrac, -kLargestStep, (100 << kFractionShift) + kLargestStep);
+  d.lforate = std::clamp(d.lforate, -kLargestLfoRate, kLargestLfoRate);
+  d.lfomodpitch = std::clamp(d.lfomodpitch, 0, 100);
+  d.lfomodvol = std::clamp(d.lfomodvol, 0, 100);
+  d.cspinup = std::clamp(d.cspinup, 0, 100);
+  d.cspincount = std::clamp(d.cspincount, 0, d.cspinup + 1);
+  d.lfofrac = std::clamp(d.lfofrac, 0, kLargestPhase);
+  d.lfomult = std::clamp(d.lfomult, 0, 255);
+}
+
 }  // namespace
 
 class CAmbientGeneric : public CBaseEntity {
@@ -250,6 +276,7 @@ void CAmbientGeneric::Emit(float volume, float attenuation, int flags, int pitch
 
 void CAmbientGeneric::InitModulation() {
   PitchVolume& d = m_dpv;
+  BoundRecord(d);
   d.volume = std::clamp(SaturatingInt(m_pVars->health * 10), 0, 100);
   if (d.preset >= 1 && d.preset <= kPresetCount) d = LoadPreset(d.preset);
 
@@ -278,6 +305,7 @@ void CAmbientGeneric::InitModulation() {
 
 void CAmbientGeneric::RampThink() {
   PitchVolume& d = m_dpv;
+  BoundRecord(d);
   if (!d.spinup && !d.spindown && !d.fadein && !d.fadeout && !d.lfotype) return;
 
   int pitch = d.pitchrun;
@@ -395,6 +423,7 @@ void CAmbientGeneric::ToggleUse(CBaseEntity* /*activator*/, CBaseEntity* /*calle
   }
 
   if (m_fActive) {
+    BoundRecord(d);
     if (d.cspinup) {
       // One more step of the cyclic spin-up while the steps last; the sound keeps playing.
       if (d.cspincount <= d.cspinup) {

@@ -109,7 +109,7 @@ void CBaseTrigger::MultiTouch(CBaseEntity* other) {
 void CBaseTrigger::MultiWaitOver() { ClearThink(); }
 
 void CBaseTrigger::CounterUse(CBaseEntity* activator, CBaseEntity*, USE_TYPE, float) {
-  --m_cTriggersLeft;
+  m_cTriggersLeft = SaturatingNarrow(std::int64_t(m_cTriggersLeft) - 1);
   m_hActivator = activator;
   if (m_cTriggersLeft < 0) return;
 

@@ -4,6 +4,7 @@
 // fade.
 #include "engine/entries.h"
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "monsters/base_monster.h"
 
 namespace {
@@ -132,16 +133,17 @@ void CMonsterMaker::MakeMonster() {
   if (made.Get()) {
     child.owner = Slot();
     if (m_pVars->netname) child.targetname = m_pVars->netname;
-    ++m_cLiveChildren;
+    m_cLiveChildren = SaturatingNarrow(std::int64_t(m_cLiveChildren) + 1);
   }
-  if (--m_cNumMonsters == 0) {
+  m_cNumMonsters = SaturatingNarrow(std::int64_t(m_cNumMonsters) - 1);
+  if (m_cNumMonsters == 0) {
     ClearThink();
     ClearUse();
   }
 }
 
 void CMonsterMaker::OnOwnedDeath(EntityVars* child) {
-  --m_cLiveChildren;
+  m_cLiveChildren = SaturatingNarrow(std::int64_t(m_cLiveChildren) - 1);
   if (!m_fFadeChildren && child) child->owner = nullptr;
 }
 

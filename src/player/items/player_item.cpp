@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/util.h"
 #include "player/game_rules.h"
@@ -215,8 +216,11 @@ void CBasePlayerWeapon::PostFrame() {
   if (m_fReloading && now >= holder->m_flNextAttack) {
     if (IsAmmoIndex(m_iPrimaryAmmoType)) {
       int& stock = holder->m_rgAmmo[m_iPrimaryAmmoType];
-      int moved = std::min(info.max_clip - m_iClip, stock);
-      m_iClip += moved;
+      // Restored counts are taken within their ranges: a clip of 0 to its size, a stock of none
+      // or more.
+      const int clip = std::clamp(m_iClip, 0, std::max(info.max_clip, 0));
+      const int moved = std::max(std::min(info.max_clip - clip, stock), 0);
+      m_iClip = clip + moved;
       stock -= moved;
     }
     m_fReloading = 0;
@@ -342,7 +346,7 @@ int CBasePlayerWeapon::DeployWithModels(const char* view_model, const char* weap
 int CBasePlayerWeapon::ReloadFromStock(int clip_size, int animation, float delay) {
   int stock = AmmoStock(m_pPlayer, m_iPrimaryAmmoType);
   if (stock <= 0) return 0;
-  int rounds = std::min(clip_size - m_iClip, stock);
+  int rounds = std::min(SaturatingNarrow(std::int64_t(clip_size) - m_iClip), stock);
   if (rounds <= 0) return 0;
   m_pPlayer->m_flNextAttack = g_globals->time + delay;
   PlayViewAnimation(animation, TimersCountDown());

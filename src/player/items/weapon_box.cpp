@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
@@ -118,9 +119,10 @@ int CWeaponBox::StoreNamedAmmo(int count, StringHandle name, int maximum, int* i
   for (int i = 1; i < kMaxAmmoSlots; ++i) {
     if (m_rgiszAmmo[i] && EqualsIgnoringCase(Text(m_rgiszAmmo[i]), Text(name))) {
       if (index_out) *index_out = i;
-      int added = std::min(count, maximum - m_rgAmmo[i]);
+      const int held = std::max(m_rgAmmo[i], 0);  // a restored stock below nothing is none
+      int added = std::min(count, SaturatingNarrow(std::int64_t(maximum) - held));
       if (count != 0 && added <= 0) return -1;
-      m_rgAmmo[i] += added;
+      m_rgAmmo[i] = held + added;
       return i;
     }
   }

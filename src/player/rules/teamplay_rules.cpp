@@ -94,7 +94,11 @@ void CTeamPlayRules::RecountTeams() {
       index = g_teams.count;
       AddTeam(team);
     }
-    if (index >= 0) g_teams.scores[index] += SaturatingInt(player->m_pVars->frags);
+    if (index >= 0) {
+      const std::int64_t score =
+          std::int64_t(g_teams.scores[index]) + SaturatingInt(player->m_pVars->frags);
+      g_teams.scores[index] = SaturatingNarrow(score);
+    }
   }
 }
 
