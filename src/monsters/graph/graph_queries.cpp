@@ -3,6 +3,7 @@
 // breakable on a link lets them through.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
@@ -172,10 +173,17 @@ class IndexedHeap {
     for (;;) {
       std::size_t first = i * kHeapArity + 1;
       if (first >= m_count) break;
-      std::size_t end = std::min(first + kHeapArity, m_count);
       std::size_t best = first;
-      for (std::size_t c = first + 1; c < end; ++c) {
-        if (m_heap[c].key < m_heap[best].key) best = c;
+      if (first + kHeapArity <= m_count) {
+        // All four children: the smaller of each pair, then of the two, without branches.
+        const SearchHeapEntry* c = m_heap + first;
+        std::size_t low = c[1].key < c[0].key ? 1 : 0;
+        std::size_t high = c[3].key < c[2].key ? 3 : 2;
+        best = first + (c[high].key < c[low].key ? high : low);
+      } else {
+        for (std::size_t c = first + 1; c < m_count; ++c) {
+          if (m_heap[c].key < m_heap[best].key) best = c;
+        }
       }
       if (!(entry.key > m_heap[best].key)) break;
       Place(i, m_heap[best]);
@@ -199,7 +207,9 @@ class IndexedHeap {
 bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
                                 SearchScratch& scratch) const {
   std::size_t count = std::size_t(m_cNodes);
-  scratch.distance.assign(count, -1);
+  // Unreached nodes stand at infinity here, which spares a test on every link; callers tell
+  // them by their missing previous node.
+  scratch.distance.assign(count, std::numeric_limits<float>::infinity());
   scratch.previous.assign(count, -1);
   scratch.first_hop.resize(count);
   scratch.heap_position.resize(count);
@@ -228,7 +238,7 @@ bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_
       int destination = destinations[k];
       float distance = taken + weights[k];
       float reached = path_distance[destination];
-      if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
+      if (reached - kShorterBy > distance) {
         if (queue.Taken(destination)) return false;
         path_distance[destination] = distance;
         previous[destination] = current;

@@ -208,12 +208,16 @@ class NodeGraph {
                   SearchScratch& scratch) const;
   // The same search with a queue that keeps each node once, which takes nodes in the same order
   // unless two are queued at exactly the same distance; false when that happens, and the results
-  // are then not to be used.
+  // are then not to be used. Its links weigh at least 0 and at most 1e30; an unreached node has
+  // no previous node and an infinite distance.
   bool QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
                        SearchScratch& scratch) const;
   // The N x N next hops of one table, filled as pairwise searches would fill them; the hop from
   // a toward b is at a × N + b.
-  void FillNextHops(std::vector<int>& next, const UsableLinks& links, SearchScratch& scratch) const;
+  // Node numbers fit 16 bits (the graph holds at most 1024 nodes), which halves the matrix.
+  using RouteHop = std::int16_t;
+  void FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
+                    SearchScratch& scratch) const;
   void TreeBelow(int source, const std::vector<int>& members, SearchScratch& scratch) const;
   void ResetNearestCache();
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr float kUnreachedBelow = -0.5f;
-
 // The signed byte that leads from source to hop, wrapping once over the node count.
 bool FitDelta(int hop, int source, int count, int& delta) {
   for (int candidate : {hop - source, hop - source + count, hop - source - count}) {
@@ -122,7 +120,8 @@ struct UnsortedHop {
   int source = 0;
 };
 
-void Compress(std::span<const int> next_hops, int source, std::vector<std::uint8_t>& out,
+template <typename Hop>
+void Compress(std::span<const Hop> next_hops, int source, std::vector<std::uint8_t>& out,
               std::vector<UnsortedHop>& unsorted) {
   int count = int(next_hops.size());
   out.clear();
@@ -168,21 +167,20 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
   ShowUnsorted(unsorted);
 }
 
-void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
+void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
                              SearchScratch& scratch) const {
   int count = m_cNodes;
   // The hops are kept by source (a × N + b), as the rows are compressed; an entry is filled
   // once it holds a hop (-1 before).
-  int* hops = nullptr;
+  RouteHop* hops = nullptr;
   auto is_filled = [&](int from, int to) {
     return hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] >= 0;
   };
   auto set = [&](int from, int to, int hop) {
-    hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] = hop;
+    hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] = RouteHop(hop);
   };
   next.assign(std::size_t(count) * std::size_t(count), -1);
   hops = next.data();
-  const std::vector<float>& path_distance = scratch.distance;
   const std::vector<int>& previous = scratch.previous;
   const std::vector<int>& first_hop = scratch.first_hop;
   // The nodes on the paths taken so far from the present source (every node on a taken path
@@ -190,6 +188,10 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
   std::vector<char> taken(static_cast<std::size_t>(count));
   std::vector<int> members;
   scratch.wanted.assign(std::size_t(count), 0);
+  // The quick search counts on path lengths that only grow along a path and stay finite.
+  constexpr float kLongestQuickWeight = 1e30f;
+  bool quick = std::all_of(links.weight.begin(), links.weight.end(),
+                           [](float w) { return w >= 0 && w <= kLongestQuickWeight; });
   for (int s = 0; s < count; ++s) {
     bool searched = false;
     members.clear();
@@ -209,7 +211,7 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
         }
         // Ties make the order of the queue matter: then the search is the plain one.
         scratch.wanted_copy = scratch.wanted;
-        if (!QuickSearchFrom(s, links, open, scratch)) {
+        if (!quick || !QuickSearchFrom(s, links, open, scratch)) {
           scratch.wanted.swap(scratch.wanted_copy);
           SearchFrom(s, links, open, scratch);
         }
@@ -217,7 +219,7 @@ void NodeGraph::FillNextHops(std::vector<int>& next, const UsableLinks& links,
         searched = true;
       }
       // No route. Links may run one way, so the way back is found by its own search.
-      if (path_distance[std::size_t(t)] < kUnreachedBelow) {
+      if (previous[std::size_t(t)] < 0) {
         set(s, t, s);
         continue;
       }
@@ -319,12 +321,12 @@ void NodeGraph::BuildRoutingTables() {
   }
 
   SearchScratch scratch;
-  std::vector<int> next;
+  std::vector<RouteHop> next;
   for (Computed& c : computed) {
     FillNextHops(next, c.links, scratch);
     c.rows.resize(std::size_t(count));
     for (int s = 0; s < count; ++s) {
-      std::span<const int> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
+      std::span<const RouteHop> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
       Compress(row, s, c.rows[std::size_t(s)], c.unsorted);
     }
   }
