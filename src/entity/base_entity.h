@@ -141,8 +141,8 @@ class CBaseEntity {
   virtual int LightLevel() { return g_engine.EntityLightLevel(Slot()); }
   virtual int IsPointVisible(Vec3 position);
   virtual int IsEntityVisible(CBaseEntity* entity);
-  // Lets go of whatever holds this entity by a bare pointer (a carried item's player), just
-  // before the entity is removed.
+  // Takes the entity out of what links it in, just before it is removed: a carried item leaves
+  // its player's slot list, so that the items linked after it stay in the list.
   virtual void BeforeRemoval() {}
 
   // Shared behaviours, exported for save data.

@@ -132,20 +132,6 @@ class CSaveReader : public CSaveRestoreBuffer {
   CBaseEntity* m_pOwner = nullptr;  // the entity whose fields are being read, if any
 };
 
-// Restoring writes the named entity's address into a pointer field whatever the field's class, and
-// damaged save data can name any entity: after reading, a typed pointer is kept only when its
-// entity is of that class. Call it where the class is complete.
-template <typename T>
-void KeepIfOfClass(T*& field) {
-  CBaseEntity* entity = nullptr;
-  std::memcpy(&entity, &field, sizeof entity);
-  field = entity ? dynamic_cast<T*>(entity) : nullptr;
-}
-template <typename T, std::size_t N>
-void KeepIfOfClass(T* (&fields)[N]) {
-  for (T*& field : fields) KeepIfOfClass(field);
-}
-
 // The 86 saved variables of an entity, in save order; also the key table for map keys.
 std::span<const FieldDescription> EntityVarsFields();
 

@@ -9,6 +9,7 @@
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
 #include "player/inventory_links.h"
+#include "player/items/slot_list.h"
 #include "player/player.h"
 #include "player/world_links.h"
 
@@ -175,9 +176,10 @@ void CBasePlayer::PackItemsOnDeath() {
     if (weapons_policy == GR_PLR_DROP_GUN_ACTIVE) {
       if (active) packed[packed_count++] = active;
     } else if (weapons_policy == GR_PLR_DROP_GUN_ALL) {
-      for (CBasePlayerItem* item : m_rgpPlayerItems) {
-        for (; item && packed_count < kMaxPackedWeapons; item = item->m_pNext)
-          packed[packed_count++] = item;
+      for (CBasePlayerItem* head : m_rgpPlayerItems) {
+        for (CBasePlayerItem* item : SlotList(head)) {
+          if (packed_count < kMaxPackedWeapons) packed[packed_count++] = item;
+        }
       }
     }
 

@@ -9,6 +9,7 @@
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
 #include "player/inventory_links.h"
+#include "player/items/slot_list.h"
 #include "player/player.h"
 #include "player/world_links.h"
 
@@ -36,8 +37,8 @@ int CBasePlayer::AmmoCountByIndex(int index) const {
 }
 
 CBasePlayerItem* CBasePlayer::FindItemNamed(const char* class_name) const {
-  for (CBasePlayerItem* item : m_rgpPlayerItems) {
-    for (; item; item = item->m_pNext) {
+  for (CBasePlayerItem* head : m_rgpPlayerItems) {
+    for (CBasePlayerItem* item : SlotList(head)) {
       if (SameClass(item, class_name)) return item;
     }
   }
@@ -45,7 +46,7 @@ CBasePlayerItem* CBasePlayer::FindItemNamed(const char* class_name) const {
 }
 
 int CBasePlayer::HasSameItem(CBasePlayerItem* item) const {
-  for (CBasePlayerItem* held = m_rgpPlayerItems[item->HudSlot()]; held; held = held->m_pNext) {
+  for (CBasePlayerItem* held : SlotList(m_rgpPlayerItems[item->HudSlot()])) {
     if (SameClass(held, item->ClassName())) return 1;
   }
   return 0;
@@ -64,7 +65,7 @@ int CBasePlayer::HasAnyItems() const {
 
 int CBasePlayer::AddPlayerItem(CBasePlayerItem* item) {
   const int slot = item->HudSlot();
-  for (CBasePlayerItem* held = m_rgpPlayerItems[slot]; held; held = held->m_pNext) {
+  for (CBasePlayerItem* held : SlotList(m_rgpPlayerItems[slot])) {
     if (!SameClass(held, item->ClassName())) continue;
     if (item->MergeDuplicate(held)) {
       if (g_pGameRules) g_pGameRules->WeaponPickedUp(this, item);
@@ -104,13 +105,16 @@ int CBasePlayer::RemovePlayerItem(CBasePlayerItem* item) {
   if (m_pLastItem == item) m_pLastItem = nullptr;
   if (m_pLastSentItem == item) m_pLastSentItem = nullptr;
 
-  for (EntityHandleOf<CBasePlayerItem>* link = &m_rgpPlayerItems[item->HudSlot()];
-       CBasePlayerItem* linked = *link; link = &linked->m_pNext) {
+  // The list is walked from its head only as far as a walk of it reaches, so that links turned
+  // back into a ring end the search too.
+  EntityHandleOf<CBasePlayerItem>* link = &m_rgpPlayerItems[item->HudSlot()];
+  for (CBasePlayerItem* linked : SlotList(*link)) {
     if (linked == item) {
       *link = item->m_pNext;
       item->m_pNext.Clear();
       return 1;
     }
+    link = &linked->m_pNext;
   }
   return 0;
 }
@@ -223,13 +227,9 @@ void CBasePlayer::StripAllItems(bool remove_suit) {
   m_pLastItem = nullptr;
   m_pLastSentItem = nullptr;
   for (EntityHandleOf<CBasePlayerItem>& list : m_rgpPlayerItems) {
-    CBasePlayerItem* item = list;
+    const SlotList items(list);
     list.Clear();
-    while (item) {
-      CBasePlayerItem* next = item->m_pNext;
-      item->Drop();
-      item = next;
-    }
+    for (CBasePlayerItem* item : items) item->Drop();
   }
   m_pVars->viewmodel = StringHandle{};
   m_pVars->weaponmodel = StringHandle{};

@@ -2,12 +2,14 @@
 // field.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "entity/base_entity.h"
 #include "player/skill_data.h"
 #include "tests/level_triggers/level_fixture.h"
 #include "tests/support/saved_fields.h"
+#include "tests/system/watchdog.h"
 
 namespace {
 
@@ -138,6 +140,25 @@ TEST_F(TankTest, ARestoredSpreadOutsideTheConesIsHeldToTheNearest) {
   RunFor(4.0);
   EXPECT_LT(alice.health, 1000 - 15);
   EXPECT_GT(alice.health, 1000 - 45);
+}
+
+// A fire rate that save data or a map key makes huge would have one think fire a hundred
+// million shots: each firing fires at most a burst, and the game goes on.
+TEST_F(TankTest, AHugeFireRateFiresOnlyABurstPerThink) {
+  wf_system::Watchdog watchdog("tank with a huge fire rate", std::chrono::seconds(30));
+  Join("alice").m_pVars->origin = Vec3{300, 0, 36};
+  const Keys keys = {{"spawnflags", "1"},      {"firerate", "1000000000"}, {"bullet", "1"},
+                     {"bullet_damage", "1"},   {"yawrate", "360"},         {"yawrange", "180"},
+                     {"yawtolerance", "15"},   {"pitchrate", "90"},        {"pitchrange", "60"},
+                     {"pitchtolerance", "15"}, {"persistence", "1"}};
+  Spawn("func_tank", keys, Cube({0, 0, 36}, 8));
+  SaveAndRestore();
+  EntityVars& alice = *CBaseEntity::Instance(Host().SlotAt(1))->m_pVars;
+  alice.health = alice.max_health = 1e6f;
+  RunFor(2.0);
+  const float taken = 1e6f - alice.health;
+  EXPECT_GT(taken, 0);
+  EXPECT_LE(taken, 100 * 20);  // at most a burst of a hundred for each think in two seconds
 }
 
 // A map that gives a range or a rate below zero gets the same bounds as its size: the tank

@@ -1,6 +1,7 @@
 // The weapon and item framework through a player: weapons registered at precache, picked up,
 // merged, drawn, fired frame by frame, reloaded, switched away from when empty, respawned in
 // multiplayer and dropped into a weapon box.
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "tests/player_items/game_fixture.h"
 #include "tests/player_items/test_items.h"
 #include "tests/support/host_fixture.h"
+#include "tests/system/watchdog.h"
 
 namespace {
 
@@ -311,6 +313,58 @@ TEST_F(WeaponTest, TheWeaponsOfARemovedPlayerAreHeldByNobody) {
   ASSERT_NE(restored, nullptr);
   EXPECT_EQ(static_cast<CBasePlayerItem*>(CBaseEntity::Instance(restored))->m_pPlayer, nullptr);
   RunFor(1);
+}
+
+// Save data can link the items of one slot list into a ring and make another list start inside
+// it: frames, a pickup, a drop into a box, and the next save and load all still end, each item
+// is held once, and the links the game makes itself stay usable.
+TEST_F(WeaponTest, SlotListsLinkedIntoARingStillEnd) {
+  wf_system::Watchdog watchdog("ring of carried items", std::chrono::seconds(30));
+  Give("weapon_testbar");
+  Give("weapon_testshotgun");
+  SaveAndRestore();
+  auto* player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(player, nullptr);
+  CBasePlayerItem* bar = player->m_rgpPlayerItems[0];
+  CBasePlayerItem* shotgun = player->m_rgpPlayerItems[2];
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(shotgun, nullptr);
+  bar->m_pNext = shotgun;
+  shotgun->m_pNext = bar;
+  const int gun_slot = ItemInfoOf(kTestGunId).slot;
+  player->m_rgpPlayerItems[gun_slot] = bar;
+
+  watchdog.Step("pickup");
+  player->GiveNamedItem("weapon_testgun");
+  CBasePlayerItem* gun = player->m_rgpPlayerItems[gun_slot];
+  ASSERT_NE(gun, nullptr);
+  EXPECT_STREQ(gun->ClassName(), "weapon_testgun");
+  EXPECT_EQ(gun->m_pPlayer, player);
+  EXPECT_TRUE(player->HasItemNamed("weapon_testgun"));
+  EXPECT_FALSE(player->HasItemNamed("weapon_none"));
+
+  watchdog.Step("frames");
+  RunFor(1);
+
+  watchdog.Step("drop");
+  EntityVars& box_vars = Spawn("weaponbox", {{"origin", "300 0 0"}});
+  auto& box = static_cast<CWeaponBox&>(*CBaseEntity::Instance(&box_vars));
+  ASSERT_EQ(box.PackWeapon(gun), 1);
+  EXPECT_EQ(box.m_rgpPlayerItems[gun_slot], gun);
+  EXPECT_FALSE(player->HasItemNamed("weapon_testgun"));
+  EXPECT_EQ(player->RemovePlayerItem(gun), 0);
+  EXPECT_TRUE(player->HasItemNamed("weapon_testshotgun"));
+
+  watchdog.Step("save and load");
+  SaveAndRestore();
+  player = static_cast<CBasePlayer*>(CBaseEntity::Instance(Host().SlotAt(1)));
+  ASSERT_NE(player, nullptr);
+  RunFor(1);
+  EXPECT_TRUE(player->HasItemNamed("weapon_testbar"));
+  EXPECT_TRUE(player->HasItemNamed("weapon_testshotgun"));
+  EXPECT_FALSE(player->HasItemNamed("weapon_testgun"));
+  player->StripAllItems(false);
+  EXPECT_FALSE(player->HasAnyItems());
 }
 
 class MultiplayerWeaponTest : public items_test::GameFixture {};

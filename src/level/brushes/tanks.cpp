@@ -35,6 +35,7 @@ constexpr float kTurnGain = 10;      // degrees per second per degree of error
 constexpr float kTurnSoundRate = 1;  // degrees per second above which it sounds
 constexpr float kTurnVolume = 0.85f;
 constexpr float kShotDistance = 4096;
+constexpr int kMaxShotsPerFiring = 100;  // far more than any rate gives between two thinks
 constexpr int kControllerWeaponVolume = 1000;
 constexpr float kLeadTime = 0.01f;  // makes exactly one shot due when the controller fires
 constexpr float kFlashFrameRate = 60;
@@ -117,8 +118,14 @@ class CFuncTank : public CBaseEntity {
   StringHandle m_iszMaster;
 
  protected:
-  // Shots due at the fire rate since the last shot.
-  int ShotsDue() const { return SaturatingInt((g_globals->time - m_fireLast) * m_fireRate); }
+  // Shots due at the fire rate since the last shot. A saved clock or a rate from save data or a
+  // map key can make the count any size: one firing fires at most a burst, and a last shot in
+  // the future still reads as a count below zero.
+  int ShotsDue() const {
+    const float due = (g_globals->time - m_fireLast) * m_fireRate;
+    if (std::isnan(due)) return 0;
+    return int(std::clamp(due, -1.0f, float(kMaxShotsPerFiring)));
+  }
   // The sprites, the targets and the clock of a firing.
   void FinishShot();
   // The cone of the spread, whose index save data may hold outside the table.

@@ -10,6 +10,7 @@
 #include "player/game_rules.h"
 #include "player/hud_messages.h"
 #include "player/items/pickup_respawn.h"
+#include "player/items/slot_list.h"
 #include "player/player.h"
 
 namespace {
@@ -97,7 +98,7 @@ void CBasePlayerItem::AttachToOwner(CBasePlayer* player) {
 }
 
 int CBasePlayerItem::SendWeaponState(CBasePlayer* player) {
-  if (CBasePlayerItem* next = m_pNext) next->SendWeaponState(player);
+  for (CBasePlayerItem* item : SlotList(this)) item->SendOwnState(player);
   return 1;
 }
 
@@ -258,7 +259,7 @@ void CBasePlayerWeapon::PostFrame() {
   if (AlwaysIdle()) Idle();
 }
 
-int CBasePlayerWeapon::SendWeaponState(CBasePlayer* player) {
+void CBasePlayerWeapon::SendOwnState(CBasePlayer* player) {
   CBasePlayerItem* active = player->m_pActiveItem;
   CBasePlayerItem* last_sent = player->m_pLastSentItem;
   int state = kWeaponStateInactive;
@@ -273,8 +274,6 @@ int CBasePlayerWeapon::SendWeaponState(CBasePlayer* player) {
     m_iClientWeaponState = state;
     player->m_fCurWeaponSent = 1;
   }
-  if (CBasePlayerItem* next = m_pNext) next->SendWeaponState(player);
-  return 1;
 }
 
 int CBasePlayerWeapon::GiveAmmoTo(CBasePlayerWeapon* receiver) {

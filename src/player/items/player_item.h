@@ -49,6 +49,8 @@ class CBasePlayerItem : public CBaseAnimating {
   virtual int SecondaryAmmoType() { return -1; }
   // Tells the player's client about this item and the rest of its slot list; 1.
   virtual int SendWeaponState(CBasePlayer* player);
+  // Tells the player's client about this item alone; an item without a weapon's state sends none.
+  virtual void SendOwnState(CBasePlayer* /*player*/) {}
   virtual CBasePlayerWeapon* AsWeapon() { return nullptr; }
   // Which of the player's slot lists holds the item: its record's slot.
   virtual int HudSlot() { return ItemInfoOf(m_iId).slot; }
@@ -83,7 +85,7 @@ class CBasePlayerWeapon : public CBasePlayerItem {
   void Holster(int skip_local = 0) override;
   void PostFrame() override;
   int PrimaryAmmoType() override { return m_iPrimaryAmmoType; }
-  int SendWeaponState(CBasePlayer* player) override;
+  void SendOwnState(CBasePlayer* player) override;
   CBasePlayerWeapon* AsWeapon() override { return this; }
 
   // Gives this weapon's default rounds to the receiving weapon's player; the last grant's result.

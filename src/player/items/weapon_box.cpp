@@ -9,6 +9,7 @@
 #include "entity/text_compare.h"
 #include "entity/util.h"
 #include "player/items/player_item.h"
+#include "player/items/slot_list.h"
 #include "player/player.h"
 
 namespace {
@@ -60,8 +61,9 @@ void CWeaponBox::Touch(CBaseEntity* other) {
     m_rgAmmo[i] = 0;
   }
   for (EntityHandleOf<CBasePlayerItem>& head : m_rgpPlayerItems) {
-    while (CBasePlayerItem* item = head) {
-      head = item->m_pNext;
+    const SlotList items(head);
+    head.Clear();
+    for (CBasePlayerItem* item : items) {
       if (player->AddPlayerItem(item)) item->AttachToOwner(player);
     }
   }
@@ -71,8 +73,8 @@ void CWeaponBox::Touch(CBaseEntity* other) {
 }
 
 void CWeaponBox::Kill() {
-  for (CBasePlayerItem* item : m_rgpPlayerItems) {
-    for (; item; item = item->m_pNext) {
+  for (CBasePlayerItem* head : m_rgpPlayerItems) {
+    for (CBasePlayerItem* item : SlotList(head)) {
       item->SetThink<&CBaseEntity::SUB_Remove>();
       item->m_pVars->nextthink = g_globals->time + kRemovalDelay;
     }
@@ -141,7 +143,7 @@ int CWeaponBox::StoreNamedAmmo(int count, StringHandle name, int maximum, int* i
 int CWeaponBox::HoldsWeaponOfClass(CBasePlayerItem* weapon) {
   int slot = weapon->HudSlot();
   if (slot < 0 || slot >= kHudSlots) return 0;
-  for (CBasePlayerItem* item = m_rgpPlayerItems[slot]; item; item = item->m_pNext) {
+  for (CBasePlayerItem* item : SlotList(m_rgpPlayerItems[slot])) {
     if (std::strcmp(item->ClassName(), weapon->ClassName()) == 0) return 1;
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "player/items/item_info.h"
 #include "player/items/player_ammo.h"
 #include "player/items/player_item.h"
+#include "player/items/slot_list.h"
 #include "player/player.h"
 #include "player/rules/game_over.h"
 #include "player/rules/map_cycle.h"
@@ -208,7 +209,7 @@ int CMultiplayerRules::SwitchToBestWeapon(CBasePlayer* player, CBasePlayerItem* 
   CBasePlayerItem* best = nullptr;
   int best_weight = -1;  // the crowbar (0) qualifies; weights below 0 never do
   for (CBasePlayerItem* head : player->m_rgpPlayerItems) {
-    for (CBasePlayerItem* item = head; item; item = item->m_pNext) {
+    for (CBasePlayerItem* item : SlotList(head)) {
       if (item == current) continue;
       int weight = WeightOf(item);
       if (current && weight >= 0 && weight == WeightOf(current)) {
@@ -354,7 +355,7 @@ void CMultiplayerRules::ReportDeath(CBasePlayer* victim, EntityVars* killer,
 int CMultiplayerRules::MayPickUpWeapon(CBasePlayer* player, CBasePlayerItem* weapon) {
   if (Cvar("mp_weaponstay") > 0 && !LimitedInWorld(weapon)) {
     for (CBasePlayerItem* head : player->m_rgpPlayerItems) {
-      for (CBasePlayerItem* item = head; item; item = item->m_pNext) {
+      for (CBasePlayerItem* item : SlotList(head)) {
         if (item->m_iId == weapon->m_iId) return 0;
       }
     }
