@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "entity/factory.h"
-#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/sprite.h"
 #include "entity/util.h"
