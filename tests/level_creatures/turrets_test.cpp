@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ namespace {
 enum Anim : int { kRetracted = 0, kFire = 1, kSpin = 2, kDeploying = 3, kRetiring = 4, kDying = 5 };
 
 // A turret's model: its six sequences (deploy, retire and death take a second), a yaw and a
-// pitch controller, and the gun, wreck and eye attachments.
-host::ModelDescription TurretModel(const char* name) {
+// pitch controller, and the gun, wreck and eye attachments. The gun sits at the turret's gun
+// height, where it aims from, so that a shot aimed at a player can reach it.
+host::ModelDescription TurretModel(const char* name, float gun_height) {
   host::ModelDescription model;
   model.name = name;
   model.mins = {-16, -16, -16};
@@ -24,7 +26,7 @@ host::ModelDescription TurretModel(const char* name) {
       Sequence("deploy", 0, false),  Sequence("retire", 0, false), Sequence("die", 0, false),
   };
   model.controllers = {{0, 0x20, -180, 180}, {1, 0x08, -90, 90}};
-  model.attachments = {{24, 0, 0}, {0, 0, 16}, {0, 0, 8}};
+  model.attachments = {{24, 0, gun_height}, {0, 0, 16}, {0, 0, 8}};
   return model;
 }
 
@@ -49,9 +51,9 @@ class TurretTest : public CreatureFixture {
  protected:
   void SetUp() override {
     CreatureFixture::SetUp();
-    for (const char* name : {"models/turret.mdl", "models/miniturret.mdl", "models/sentry.mdl"}) {
-      AddModel(TurretModel(name));
-    }
+    AddModel(TurretModel("models/turret.mdl", 12.75f));
+    AddModel(TurretModel("models/miniturret.mdl", 12.75f));
+    AddModel(TurretModel("models/sentry.mdl", 48));
     host::ModelDescription flare;
     flare.name = "sprites/flare3.spr";
     AddModel(flare);
@@ -143,6 +145,23 @@ TEST_F(TurretTest, EachTurretDeploysWhenUsedThenTracksAndShootsAPlayer) {
     int shots = Shots(kind);
     RunFor(2);
     EXPECT_EQ(Shots(kind), shots);
+    Remove(turret);
+  }
+}
+
+// The gun's current rate is 0 until it first moves: the first sweep of a search holds the gun
+// where it deployed, nothing having moved starts the rate at the base, and the next sweep turns.
+TEST_F(TurretTest, TheFirstSearchSweepHoldsTheGunAndTheNextOneTurnsIt) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.class_name);
+    EntityVars& turret = SpawnTurret(kind, {0, 0, 0});  // facing yaw 0, nobody about
+    Use(turret);
+    ASSERT_TRUE(RunUntilThink(turret, "CBaseTurret::SearchThink", 3));
+    const std::uint8_t rest = turret.controller[0];
+    Think(turret);
+    EXPECT_EQ(turret.controller[0], rest) << "the first sweep does not move the goal";
+    Think(turret);
+    EXPECT_GT(turret.controller[0], rest) << "the second sweeps left at the base rate";
     Remove(turret);
   }
 }

@@ -245,9 +245,8 @@ void CBaseTurret::Initialize() {
   m_iSpin = 0;
   SetControllerValue(kControllerYaw, 0);
   SetControllerValue(kControllerPitch, 0);
+  // The current rate stays 0 until the gun first moves, so the first sweep holds still.
   if (m_iBaseTurnRate == 0) m_iBaseTurnRate = kDefaultTurnRate;
-  // The gun starts turning at its base rate.
-  m_fTurnRate = float(m_iBaseTurnRate);
   if (m_flMaxWait == 0) m_flMaxWait = kDefaultMaxWait;
   m_flStartYaw = v.angles.y;
   if (IsCeiling()) {
@@ -472,7 +471,9 @@ void CBaseTurret::ActiveThink() {
 }
 
 bool CBaseTurret::MoveTurret() {
-  bool moved = false;
+  // Whether anything moved is whether an angle changed: at a rate of 0 the pitch steps by
+  // nothing, and the rate then starts again from the base.
+  const Vec3 before = m_vecCurAngles;
   float step = kTurnStep * m_fTurnRate;
   if (m_vecCurAngles.x != m_vecGoalAngles.x) {
     if (m_vecCurAngles.x < m_vecGoalAngles.x) {
@@ -481,7 +482,6 @@ bool CBaseTurret::MoveTurret() {
       m_vecCurAngles.x = std::max(m_vecCurAngles.x - step, m_vecGoalAngles.x);
     }
     SetControllerValue(kControllerPitch, IsCeiling() ? m_vecCurAngles.x : -m_vecCurAngles.x);
-    moved = true;
   }
   if (m_vecCurAngles.y != m_vecGoalAngles.y) {
     float distance = std::fabs(m_vecGoalAngles.y - m_vecCurAngles.y);
@@ -503,8 +503,8 @@ bool CBaseTurret::MoveTurret() {
     float yaw = m_pVars->angles.y;
     SetControllerValue(kControllerYaw,
                        IsCeiling() ? yaw - 180 - m_vecCurAngles.y : m_vecCurAngles.y - yaw);
-    moved = true;
   }
+  bool moved = m_vecCurAngles.x != before.x || m_vecCurAngles.y != before.y;
   if (!moved) m_fTurnRate = float(m_iBaseTurnRate);
   return moved;
 }
