@@ -249,10 +249,13 @@ void CloseSocket(Socket socket) {
   if (socket != kNoSocket) close(Fd(socket));
 }
 
-bool LocalAddress(Socket socket, SocketAddress& address) {
+namespace {
+
+// One end's address, by getsockname or getpeername.
+bool EndAddress(Socket socket, SocketAddress& address, int (*query)(int, sockaddr*, socklen_t*)) {
   sockaddr_in in{};
   socklen_t length = sizeof in;
-  if (getsockname(Fd(socket), reinterpret_cast<sockaddr*>(&in), &length) != 0) {
+  if (query(Fd(socket), reinterpret_cast<sockaddr*>(&in), &length) != 0) {
     RecordNetErrno();
     return false;
   }
@@ -260,15 +263,14 @@ bool LocalAddress(Socket socket, SocketAddress& address) {
   return true;
 }
 
+}  // namespace
+
+bool LocalAddress(Socket socket, SocketAddress& address) {
+  return EndAddress(socket, address, getsockname);
+}
+
 bool PeerAddress(Socket socket, SocketAddress& address) {
-  sockaddr_in in{};
-  socklen_t length = sizeof in;
-  if (getpeername(Fd(socket), reinterpret_cast<sockaddr*>(&in), &length) != 0) {
-    RecordNetErrno();
-    return false;
-  }
-  FromSockaddr(in, address);
-  return true;
+  return EndAddress(socket, address, getpeername);
 }
 
 }  // namespace depot::platform
