@@ -37,14 +37,14 @@ struct BenchGraph {
     host->LoadModuleFromProgram();
     host->NewGame();
     host->StartEmptyMap("routing");
-    std::vector<EntityVars*> doors;
+    std::vector<EntitySlot*> doors;
     for (int i = 0; i < kDoorCount; ++i) {
       std::string model = host->World().AddBrushModel({{{-4, -32, 0}, {4, 32, 96}, ""}});
       host->PrecacheModel(model);
       EntitySlot* door = host->Spawn("func_door", {{"model", model},
                                                    {"targetname", "door" + std::to_string(i)},
                                                    {"spawnflags", std::to_string(kDoorUseOnly)}});
-      if (door) doors.push_back(&door->vars);
+      if (door) doors.push_back(door);
     }
 
     std::mt19937 random(1024);
@@ -77,7 +77,7 @@ struct BenchGraph {
                              : kLinkFlyHull;
         link.weight = d.Length2D();
         if (!doors.empty() && door_chance(random) == 0) {
-          link.entity = doors[std::size_t(a) % doors.size()];
+          link.entity.Set(doors[std::size_t(a) % doors.size()]);
           link.has_entity = true;
         }
         link.source = a;
