@@ -13,6 +13,7 @@
 class CBasePlayerItem;
 class CSound;
 class CWeaponBox;
+class SlotList;
 
 constexpr int MAX_ITEM_TYPES = 6;  // HUD slots, one item list each
 constexpr int MAX_ITEMS = 5;       // m_rgItems
@@ -107,6 +108,14 @@ class CBasePlayer : public CBaseMonster {
   void DropWeapon(const char* class_name);
   void StripAllItems(bool remove_suit);
   int AmmoCountByIndex(int index) const;
+  // What the player holds. Save data can set a reference of the player's to an item that names
+  // no holder or another player, and an item acts through its holder, so the module reads the
+  // references below only through these: each yields an item only while it names this player.
+  CBasePlayerItem* ActiveItem() const;
+  CBasePlayerItem* LastItem() const;
+  CBasePlayerItem* LastSentItem() const;
+  SlotList ItemsInSlot(int slot) const;  // 0 .. MAX_ITEM_TYPES - 1
+  CBasePlayerItem* HeldItem(CBasePlayerItem* item) const;
 
   // Impulses and autoaim (player_impulses.cpp, player_autoaim.cpp).
   // A unit shot direction, bent toward the best target whose score is within the cone.
@@ -171,7 +180,8 @@ class CBasePlayer : public CBaseMonster {
   int m_iHideHudSent = 0;
   int m_iFOV = 0;  // 0 default
   int m_iFovSent = 0;
-  // An item removed while listed here reads as null (and ends its slot list).
+  // An item removed while listed here reads as null (and ends its slot list). Read through the
+  // accessors above.
   EntityHandleOf<CBasePlayerItem> m_rgpPlayerItems[MAX_ITEM_TYPES];
   EntityHandleOf<CBasePlayerItem> m_pActiveItem;
   EntityHandleOf<CBasePlayerItem> m_pLastSentItem;

@@ -50,8 +50,8 @@ Vec3 CBasePlayer::AutoaimDirection(float cone) {
 
   if (!g_pGameRules || !g_pGameRules->AutoCrosshairAllowed())
     m_fAimOnTarget = 0;
-  else if (was_on_target != (m_fAimOnTarget != 0) && m_pActiveItem)
-    m_pActiveItem->RefreshItemInfo();
+  else if (CBasePlayerItem* active = ActiveItem(); was_on_target != (m_fAimOnTarget != 0) && active)
+    active->RefreshItemInfo();
 
   bend.x = std::clamp(WrapTo180(bend.x), -kMaxPitchBend, kMaxPitchBend);
   bend.y = std::clamp(WrapTo180(bend.y), -kMaxYawBend, kMaxYawBend);

@@ -172,12 +172,12 @@ void CBasePlayer::PackItemsOnDeath() {
   if (weapons_policy != GR_PLR_DROP_GUN_NO || ammo_policy != GR_PLR_DROP_AMMO_NO) {
     CBasePlayerItem* packed[kMaxPackedWeapons] = {};
     int packed_count = 0;
-    CBasePlayerItem* active = m_pActiveItem;
+    CBasePlayerItem* active = ActiveItem();
     if (weapons_policy == GR_PLR_DROP_GUN_ACTIVE) {
       if (active) packed[packed_count++] = active;
     } else if (weapons_policy == GR_PLR_DROP_GUN_ALL) {
-      for (CBasePlayerItem* head : m_rgpPlayerItems) {
-        for (CBasePlayerItem* item : SlotList(head)) {
+      for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+        for (CBasePlayerItem* item : ItemsInSlot(slot)) {
           if (packed_count < kMaxPackedWeapons) packed[packed_count++] = item;
         }
       }

@@ -127,10 +127,10 @@ void CBasePlayer::SendHudUpdates() {
     hud::AmmoX(me, i, m_rgAmmo[i]);
   }
 
-  for (CBasePlayerItem* list : m_rgpPlayerItems) {
-    if (list) list->SendWeaponState(this);
+  for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+    if (CBasePlayerItem* head = HeldItem(m_rgpPlayerItems[slot])) head->SendWeaponState(this);
   }
-  m_pLastSentItem = m_pActiveItem;
+  m_pLastSentItem = ActiveItem();
   m_iFovSent = m_iFOV;
 }
 

@@ -36,9 +36,22 @@ int CBasePlayer::AmmoCountByIndex(int index) const {
   return m_rgAmmo[index];
 }
 
+CBasePlayerItem* CBasePlayer::HeldItem(CBasePlayerItem* item) const {
+  return item && item->m_pPlayer.Handle().Get() == this ? item : nullptr;
+}
+
+CBasePlayerItem* CBasePlayer::ActiveItem() const { return HeldItem(m_pActiveItem); }
+CBasePlayerItem* CBasePlayer::LastItem() const { return HeldItem(m_pLastItem); }
+CBasePlayerItem* CBasePlayer::LastSentItem() const { return HeldItem(m_pLastSentItem); }
+
+SlotList CBasePlayer::ItemsInSlot(int slot) const {
+  if (slot < 0 || slot >= MAX_ITEM_TYPES) return SlotList(nullptr, this);
+  return SlotList(m_rgpPlayerItems[slot], this);
+}
+
 CBasePlayerItem* CBasePlayer::FindItemNamed(const char* class_name) const {
-  for (CBasePlayerItem* head : m_rgpPlayerItems) {
-    for (CBasePlayerItem* item : SlotList(head)) {
+  for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+    for (CBasePlayerItem* item : ItemsInSlot(slot)) {
       if (SameClass(item, class_name)) return item;
     }
   }
@@ -46,7 +59,7 @@ CBasePlayerItem* CBasePlayer::FindItemNamed(const char* class_name) const {
 }
 
 int CBasePlayer::HasSameItem(CBasePlayerItem* item) const {
-  for (CBasePlayerItem* held : SlotList(m_rgpPlayerItems[item->HudSlot()])) {
+  for (CBasePlayerItem* held : ItemsInSlot(item->HudSlot())) {
     if (SameClass(held, item->ClassName())) return 1;
   }
   return 0;
@@ -57,21 +70,22 @@ int CBasePlayer::HasItemNamed(const char* class_name) const {
 }
 
 int CBasePlayer::HasAnyItems() const {
-  for (CBasePlayerItem* list : m_rgpPlayerItems) {
-    if (list) return 1;
+  for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+    if (HeldItem(m_rgpPlayerItems[slot])) return 1;
   }
   return 0;
 }
 
 int CBasePlayer::AddPlayerItem(CBasePlayerItem* item) {
   const int slot = item->HudSlot();
-  for (CBasePlayerItem* held : SlotList(m_rgpPlayerItems[slot])) {
+  if (slot < 0 || slot >= MAX_ITEM_TYPES) return 0;
+  for (CBasePlayerItem* held : ItemsInSlot(slot)) {
     if (!SameClass(held, item->ClassName())) continue;
     if (item->MergeDuplicate(held)) {
       if (g_pGameRules) g_pGameRules->WeaponPickedUp(this, item);
       item->RespawnPickupByPolicy();
       held->RefreshItemInfo();
-      if (CBasePlayerItem* active = m_pActiveItem) active->RefreshItemInfo();
+      if (CBasePlayerItem* active = ActiveItem()) active->RefreshItemInfo();
       item->Kill();
     } else if (g_givingAll) {
       item->Kill();
@@ -92,9 +106,10 @@ int CBasePlayer::AddPlayerItem(CBasePlayerItem* item) {
 }
 
 int CBasePlayer::RemovePlayerItem(CBasePlayerItem* item) {
+  if (!item) return 0;
   if (m_pActiveItem == item) {
     ClearAutoaim();
-    item->Holster(0);
+    if (HeldItem(item)) item->Holster(0);
     item->m_pVars->nextthink = 0;
     item->ClearThink();
     m_pActiveItem = nullptr;
@@ -106,8 +121,10 @@ int CBasePlayer::RemovePlayerItem(CBasePlayerItem* item) {
   if (m_pLastSentItem == item) m_pLastSentItem = nullptr;
 
   // The list is walked from its head only as far as a walk of it reaches, so that links turned
-  // back into a ring end the search too.
-  EntityHandleOf<CBasePlayerItem>* link = &m_rgpPlayerItems[item->HudSlot()];
+  // back into a ring end the search too; an item that names another holder is taken out as well.
+  const int slot = item->HudSlot();
+  if (slot < 0 || slot >= MAX_ITEM_TYPES) return 0;
+  EntityHandleOf<CBasePlayerItem>* link = &m_rgpPlayerItems[slot];
   for (CBasePlayerItem* linked : SlotList(*link)) {
     if (linked == item) {
       *link = item->m_pNext;
@@ -134,31 +151,34 @@ int CBasePlayer::GiveAmmo(int amount, const char* name, int maximum) {
 
 void CBasePlayer::HolsterActive() {
   ClearAutoaim();
-  if (CBasePlayerItem* active = m_pActiveItem) active->Holster(0);
+  if (CBasePlayerItem* active = ActiveItem()) active->Holster(0);
 }
 
 void CBasePlayer::SelectHeldItem(const char* class_name) {
   if (!class_name) return;
   CBasePlayerItem* chosen = FindItemNamed(class_name);
-  if (!chosen || chosen == m_pActiveItem) return;
+  if (!chosen || chosen == ActiveItem()) return;
   HolsterActive();
-  m_pLastItem = m_pActiveItem;
+  m_pLastItem = ActiveItem();
   m_pActiveItem = chosen;
   chosen->Deploy();
   chosen->RefreshItemInfo();
 }
 
 void CBasePlayer::SelectPreviousItem() {
-  if (!m_pLastItem) return;
-  if (m_pActiveItem && !m_pActiveItem->MayHolster()) return;
+  CBasePlayerItem* previous = LastItem();
+  if (!previous) return;
+  CBasePlayerItem* active = ActiveItem();
+  if (active && !active->MayHolster()) return;
   HolsterActive();
-  std::swap(m_pActiveItem, m_pLastItem);
-  m_pActiveItem->Deploy();
-  m_pActiveItem->RefreshItemInfo();
+  m_pLastItem = active;
+  m_pActiveItem = previous;
+  previous->Deploy();
+  previous->RefreshItemInfo();
 }
 
 int CBasePlayer::SwitchToWeapon(CBasePlayerItem* weapon) {
-  if (!weapon->MayDeploy()) return 0;
+  if (!HeldItem(weapon) || !weapon->MayDeploy()) return 0;
   HolsterActive();
   m_pActiveItem = weapon;
   weapon->Deploy();
@@ -187,8 +207,7 @@ void CBasePlayer::DropWeapon(const char* class_name) {
   if (!g_pGameRules || !g_pGameRules->IsMultiplayer()) return;
   if (g_engine.CvarFloat("mp_weaponstay") > 0) return;
 
-  CBasePlayerItem* item =
-      class_name && *class_name ? FindItemNamed(class_name) : m_pActiveItem.Get();
+  CBasePlayerItem* item = class_name && *class_name ? FindItemNamed(class_name) : ActiveItem();
   if (!item) return;
 
   g_pGameRules->SwitchToBestWeapon(this, item);
@@ -219,16 +238,16 @@ void CBasePlayer::DropWeapon(const char* class_name) {
 }
 
 void CBasePlayer::StripAllItems(bool remove_suit) {
-  if (m_pActiveItem) {
+  if (CBasePlayerItem* active = ActiveItem()) {
     ClearAutoaim();
-    m_pActiveItem->Holster(0);
+    active->Holster(0);
   }
   m_pActiveItem = nullptr;
   m_pLastItem = nullptr;
   m_pLastSentItem = nullptr;
-  for (EntityHandleOf<CBasePlayerItem>& list : m_rgpPlayerItems) {
-    const SlotList items(list);
-    list.Clear();
+  for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+    const SlotList items = ItemsInSlot(slot);
+    m_rgpPlayerItems[slot].Clear();
     for (CBasePlayerItem* item : items) item->Drop();
   }
   m_pVars->viewmodel = StringHandle{};

@@ -74,7 +74,7 @@ void CBasePlayer::BeforeMoveThink() {
   if (g_fGameOver) return;
 
   UTIL_ComputeBasisVectors(v.v_angle);
-  CBasePlayerItem* active = m_pActiveItem;
+  CBasePlayerItem* active = ActiveItem();
   if (active && m_flNextAttack <= g_globals->time) active->PreFrame();
 
   WaterMove();
@@ -165,7 +165,7 @@ void CBasePlayer::AfterMoveThink() {
     if (m_afButtonPressed & IN_USE) PlayerUse();
   } else if (m_flNextAttack <= g_globals->time) {
     RunImpulse();
-    if (CBasePlayerItem* active = m_pActiveItem) active->PostFrame();
+    if (CBasePlayerItem* active = ActiveItem()) active->PostFrame();
   }
 
   if ((v.flags & kFlagOnGround) && v.health > 0 && m_flFallVelocity >= kLandingSoundSpeed)

@@ -21,7 +21,7 @@ class CSinglePlayerRules final : public CGameRules {
   void Think() override {}
   int FlashlightAllowed() override { return 1; }
   int ShouldSwitchToWeapon(CBasePlayer* player, CBasePlayerItem* /*weapon*/) override {
-    CBasePlayerItem* active = player->m_pActiveItem;
+    CBasePlayerItem* active = player->ActiveItem();
     return !active || active->MayHolster() ? 1 : 0;
   }
   int SwitchToBestWeapon(CBasePlayer* /*player*/, CBasePlayerItem* /*current*/) override {

@@ -148,6 +148,37 @@ TEST_F(SurvivalTest, ARocketInFlightStillLetsItsLauncherGoAfterARestore) {
   EXPECT_EQ(launcher->MayHolster(), 1);
 }
 
+// Save data can leave a weapon in the player's hand, list and memory of the last weapon that
+// names no holder, and a weapon acts through its holder: the player leaves such a weapon alone,
+// and its own weapons still work.
+TEST_F(SurvivalTest, AWeaponThatNamesNoHolderIsNotThePlayers) {
+  ASSERT_NE(Give("weapon_crowbar"), nullptr);
+  ASSERT_NE(Give("weapon_rpg"), nullptr);
+  Settle();
+  SaveAndRestore();
+  CBasePlayer& player = RestoredPlayer();
+  CBasePlayerItem* rpg = player.m_pActiveItem;
+  ASSERT_NE(rpg, nullptr);
+  ASSERT_STREQ(rpg->ClassName(), "weapon_rpg");
+  rpg->m_pPlayer.Clear();
+
+  HoldRestored(IN_ATTACK, 5);
+  EXPECT_EQ(CountEntities("rpg_rocket"), 0);
+  EXPECT_FALSE(player.HasItemNamed("weapon_rpg"));
+  EXPECT_TRUE(player.HasItemNamed("weapon_crowbar"));
+
+  // A pickup draws the new weapon without putting the other away.
+  ASSERT_TRUE(player.GiveNamedItem("weapon_shotgun"));
+  EXPECT_STREQ(Text(player.m_pVars->viewmodel), "models/v_shotgun.mdl");
+  player.m_pLastItem = rpg;
+  player.SelectPreviousItem();
+  EXPECT_STREQ(Text(player.m_pVars->viewmodel), "models/v_shotgun.mdl");
+  player.SelectHeldItem("weapon_crowbar");
+  EXPECT_STREQ(Text(player.m_pVars->viewmodel), "models/v_crowbar.mdl");
+  HoldRestored(0, 5);
+  EXPECT_EQ(rpg->m_pPlayer, nullptr);
+}
+
 TEST_F(SurvivalTest, ThrownChargesAndHuntingCreaturesSurviveARestore) {
   CBasePlayerWeapon* satchel = Give("weapon_satchel");
   ASSERT_NE(satchel, nullptr);

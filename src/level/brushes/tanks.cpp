@@ -235,7 +235,7 @@ bool CFuncTank::StartControl(CBasePlayer* player) {
   if (m_iszMaster && !UTIL_MasterAllows(m_iszMaster, player)) return false;
   g_engine.ConsoleMessage(kConsoleNotice, "using TANK!\n");
   m_pController = player;
-  if (player->m_pActiveItem) player->m_pActiveItem->Holster(0);
+  if (CBasePlayerItem* active = player->ActiveItem()) active->Holster(0);
   player->m_pVars->weaponmodel = StringHandle{};
   player->m_iHideHUD |= kHideHudWeapons;
   m_vecControllerUsePos = player->m_pVars->origin;
@@ -246,7 +246,7 @@ bool CFuncTank::StartControl(CBasePlayer* player) {
 void CFuncTank::StopControl() {
   CBasePlayer* player = m_pController.As<CBasePlayer>();
   if (!player) return;
-  if (player->m_pActiveItem) player->m_pActiveItem->Deploy();
+  if (CBasePlayerItem* active = player->ActiveItem()) active->Deploy();
   g_engine.ConsoleMessage(kConsoleNotice, "stopped using TANK\n");
   player->m_iHideHUD &= ~kHideHudWeapons;
   m_pVars->nextthink = 0;

@@ -98,7 +98,7 @@ void CBasePlayerItem::AttachToOwner(CBasePlayer* player) {
 }
 
 int CBasePlayerItem::SendWeaponState(CBasePlayer* player) {
-  for (CBasePlayerItem* item : SlotList(this)) item->SendOwnState(player);
+  for (CBasePlayerItem* item : SlotList(this, player)) item->SendOwnState(player);
   return 1;
 }
 
@@ -260,8 +260,8 @@ void CBasePlayerWeapon::PostFrame() {
 }
 
 void CBasePlayerWeapon::SendOwnState(CBasePlayer* player) {
-  CBasePlayerItem* active = player->m_pActiveItem;
-  CBasePlayerItem* last_sent = player->m_pLastSentItem;
+  CBasePlayerItem* active = player->ActiveItem();
+  CBasePlayerItem* last_sent = player->LastSentItem();
   int state = kWeaponStateInactive;
   if (active == this) state = player->m_fAimOnTarget ? kWeaponStateOnTarget : kWeaponStateActive;
 

@@ -81,7 +81,7 @@ std::string KillerWeaponName(EntityVars* killer, EntityVars* inflictor, bool kil
     if (killer_is_client && inflictor == killer) {
       name = "world";
       CBasePlayer* player = ExistingPlayer(SlotOf(killer));
-      if (CBasePlayerItem* active = player ? player->m_pActiveItem.Get() : nullptr) {
+      if (CBasePlayerItem* active = player ? player->ActiveItem() : nullptr) {
         const char* item_name = ItemInfoOf(active->m_iId).name;
         name = item_name ? item_name : active->ClassName();
       }
@@ -198,7 +198,7 @@ int CMultiplayerRules::FlashlightAllowed() { return Cvar("mp_flashlight") != 0 ?
 
 int CMultiplayerRules::ShouldSwitchToWeapon(CBasePlayer* player, CBasePlayerItem* weapon) {
   if (!weapon->MayDeploy()) return 0;
-  CBasePlayerItem* active = player->m_pActiveItem;
+  CBasePlayerItem* active = player->ActiveItem();
   if (!active) return 1;
   if (!active->MayHolster()) return 0;
   return WeightOf(weapon) > WeightOf(active) ? 1 : 0;
@@ -208,8 +208,8 @@ int CMultiplayerRules::SwitchToBestWeapon(CBasePlayer* player, CBasePlayerItem* 
   if (current && !current->MayHolster()) return 0;
   CBasePlayerItem* best = nullptr;
   int best_weight = -1;  // the crowbar (0) qualifies; weights below 0 never do
-  for (CBasePlayerItem* head : player->m_rgpPlayerItems) {
-    for (CBasePlayerItem* item : SlotList(head)) {
+  for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+    for (CBasePlayerItem* item : player->ItemsInSlot(slot)) {
       if (item == current) continue;
       int weight = WeightOf(item);
       if (current && weight >= 0 && weight == WeightOf(current)) {
@@ -354,8 +354,8 @@ void CMultiplayerRules::ReportDeath(CBasePlayer* victim, EntityVars* killer,
 
 int CMultiplayerRules::MayPickUpWeapon(CBasePlayer* player, CBasePlayerItem* weapon) {
   if (Cvar("mp_weaponstay") > 0 && !LimitedInWorld(weapon)) {
-    for (CBasePlayerItem* head : player->m_rgpPlayerItems) {
-      for (CBasePlayerItem* item : SlotList(head)) {
+    for (int slot = 0; slot < MAX_ITEM_TYPES; ++slot) {
+      for (CBasePlayerItem* item : player->ItemsInSlot(slot)) {
         if (item->m_iId == weapon->m_iId) return 0;
       }
     }
