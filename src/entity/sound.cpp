@@ -1,11 +1,14 @@
 #include "entity/sound.h"
 
+#include <algorithm>
+
 #include "entity/base_entity.h"
 #include "entity/sentences.h"
 #include "entity/util.h"
 
 namespace {
 
+constexpr int kMaxPitch = 255;
 constexpr float kSuitSilence = 0.05f;  // at or below this volume the suit says nothing
 
 // The suit speaks at "suitvolume", now and then a little lower in pitch.
@@ -36,6 +39,20 @@ bool EngineSample(const char*& sample, char (&converted)[kSentenceSampleSize], b
   return true;
 }
 
+// The engine takes a volume of 0 to 1, an attenuation of 0 or more and a pitch of 0 to 255. A
+// saved game or a map key can carry a sound's numbers past those, so every sound is kept to them
+// here, where the module hands its sounds to the engine; a number that is not one counts as 0.
+struct EngineLevels {
+  float volume;
+  float attenuation;
+  int pitch;
+};
+
+EngineLevels KeptToEngineRanges(float volume, float attenuation, int pitch) {
+  return {volume > 0 ? std::min(volume, 1.0f) : 0.0f, attenuation > 0 ? attenuation : 0.0f,
+          std::clamp(pitch, 0, kMaxPitch)};
+}
+
 }  // namespace
 
 void EmitEntitySound(CBaseEntity* entity, int channel, const char* sample, float volume,
@@ -43,14 +60,18 @@ void EmitEntitySound(CBaseEntity* entity, int channel, const char* sample, float
   if (!entity) return;
   char converted[kSentenceSampleSize];
   if (!EngineSample(sample, converted, true)) return;
-  g_engine.EmitSound(entity->Slot(), channel, sample, volume, attenuation, flags, pitch);
+  const EngineLevels levels = KeptToEngineRanges(volume, attenuation, pitch);
+  g_engine.EmitSound(entity->Slot(), channel, sample, levels.volume, levels.attenuation, flags,
+                     levels.pitch);
 }
 
 void UTIL_PlayPositionalSound(EntitySlot* entity, Vec3 position, const char* sample, float volume,
                               float attenuation, int flags, int pitch) {
   char converted[kSentenceSampleSize];
   if (!EngineSample(sample, converted, false)) return;
-  g_engine.EmitAmbientSound(entity, &position, sample, volume, attenuation, flags, pitch);
+  const EngineLevels levels = KeptToEngineRanges(volume, attenuation, pitch);
+  g_engine.EmitAmbientSound(entity, &position, sample, levels.volume, levels.attenuation, flags,
+                            levels.pitch);
 }
 
 void EmitSuitSound(CBaseEntity* entity, const char* sample) {

@@ -1,4 +1,5 @@
 // Sentences, materials and the sounds made through them, as the host hears them.
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -157,6 +158,38 @@ TEST_F(SoundTest, SentenceSamplesPlayAsTheirNumbers) {
   EXPECT_TRUE(Sounds()[2].ambient);
   EXPECT_EQ(Sounds()[2].sample, "!4");
   EXPECT_EQ(Sounds()[2].position, (Vec3{5, 6, 7}));
+}
+
+// A saved game or a map can make a sound's numbers anything: the engine still hears a volume of
+// 0 to 1, an attenuation of 0 or more and a pitch of 0 to 255, the sound played all the same.
+TEST_F(SoundTest, TheEngineHearsOnlyLevelsInItsRanges) {
+  LoadTables();
+  CBaseEntity* speaker = Speaker();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float volume, attenuation;
+    int pitch;
+    float heard_volume, heard_attenuation;
+    int heard_pitch;
+  };
+  const Case cases[] = {
+      {0.5f, ATTN_NORM, 90, 0.5f, ATTN_NORM, 90},
+      {2, ATTN_NORM, 263, 1, ATTN_NORM, 255},
+      {-1, -1, -5, 0, 0, 0},
+      {nan, nan, 100, 0, 0, 100},
+  };
+  for (const Case& c : cases) {
+    ClearRecords();
+    EmitEntitySound(speaker, CHAN_BODY, "common/null.wav", c.volume, c.attenuation, 0, c.pitch);
+    UTIL_PlayPositionalSound(speaker->Slot(), {5, 6, 7}, "common/null.wav", c.volume, c.attenuation,
+                             0, c.pitch);
+    ASSERT_EQ(Sounds().size(), 2u) << c.pitch;
+    for (const host::SoundRecord& sound : Sounds()) {
+      EXPECT_EQ(sound.volume, c.heard_volume) << c.pitch;
+      EXPECT_EQ(sound.attenuation, c.heard_attenuation) << c.pitch;
+      EXPECT_EQ(sound.pitch, c.heard_pitch);
+    }
+  }
 }
 
 TEST_F(SoundTest, GroupSentencesPlayOnTheVoiceChannel) {
