@@ -7,6 +7,7 @@
 #include "entity/base_entity.h"
 #include "entity/global_state.h"
 #include "entity/rules_hooks.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 
@@ -60,7 +61,7 @@ void EntityVarsKeyValue(EntityVars* vars, KeyValueRecord* key) {
         break;
       }
       case FIELD_INTEGER: {
-        int value = std::atoi(key->value);
+        int value = ParseSaturatingInt(key->value);
         std::memcpy(at, &value, sizeof(value));
         break;
       }

@@ -6,6 +6,7 @@
 
 #include "entity/global_state.h"
 #include "entity/graph_links.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 
 Vec3 LastAttackDirection;
@@ -248,7 +249,7 @@ bool CBaseEntity::TakeKey(KeyValueRecord& key, const char* name, float& member) 
 
 bool CBaseEntity::TakeKey(KeyValueRecord& key, const char* name, int& member) {
   if (std::strcmp(key.key, name) != 0) return false;
-  member = std::atoi(key.value);
+  member = ParseSaturatingInt(key.value);
   key.handled = 1;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "entity/base_entity.h"
 #include "entity/rules_hooks.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
 
@@ -88,7 +89,7 @@ void UTIL_ParseVector(Vec3& out, const char* text) {
 void UTIL_ParseInts(std::span<int> out, const char* text) {
   for (int& value : out) value = 0;
   ForEachBlankField(text, out.size(),
-                    [&](std::size_t i, const char* field) { out[i] = std::atoi(field); });
+                    [&](std::size_t i, const char* field) { out[i] = ParseSaturatingInt(field); });
 }
 
 void UTIL_PrecacheOther(const char* class_name) {

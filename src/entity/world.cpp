@@ -59,7 +59,7 @@ constexpr LightStylePattern kLightStyles[] = {
 
 constexpr int kLanguageNoRedBlood = 1;
 
-bool NonZero(const char* value) { return std::atoi(value) != 0; }
+bool NonZero(const char* value) { return ParseSaturatingInt(value) != 0; }
 
 class CWorldEntity : public CBaseEntity {
  public:
@@ -76,7 +76,7 @@ class CWorldEntity : public CBaseEntity {
     if (std::strcmp(name, "skyname") == 0) {
       g_engine.SetCvarString("sv_skyname", value);
     } else if (std::strcmp(name, "sounds") == 0) {
-      g_globals->cd_track = std::atoi(value);
+      g_globals->cd_track = ParseSaturatingInt(value);
     } else if (std::strcmp(name, "WaveHeight") == 0) {
       m_pVars->scale = UTIL_ParseFloat(value) * kWaveHeightScale;
       g_engine.SetCvarFloat("sv_wateramp", m_pVars->scale);

@@ -23,7 +23,7 @@ void CBaseMonster::KeyValue(KeyValueRecord& key) {
     m_iszTriggerTarget = AllocString(key.value);
     key.handled = 1;
   } else if (std::strcmp(key.key, "TriggerCondition") == 0) {
-    m_iTriggerCondition = std::atoi(key.value);
+    m_iTriggerCondition = ParseSaturatingInt(key.value);
     key.handled = 1;
   } else {
     CBaseToggle::KeyValue(key);

@@ -24,7 +24,7 @@ bool TakeExactKey(KeyValueRecord& key, const char* name, StringHandle& member) {
 
 bool TakeExactKey(KeyValueRecord& key, const char* name, int& member) {
   if (std::strcmp(key.key, name) != 0) return false;
-  member = std::atoi(key.value);
+  member = ParseSaturatingInt(key.value);
   key.handled = 1;
   return true;
 }
@@ -475,7 +475,7 @@ constexpr int SF_SENTENCE_SILENCE_FRIENDS = 0x8;
 void CScriptedSentence::KeyValue(KeyValueRecord& key) {
   if (std::strcmp(key.key, "attenuation") == 0) {
     // The code waits in "impulse" until spawn turns it into a factor.
-    m_pVars->impulse = std::atoi(key.value);
+    m_pVars->impulse = ParseSaturatingInt(key.value);
     key.handled = 1;
     return;
   }

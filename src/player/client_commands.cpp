@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "player/client_entries.h"
 #include "player/client_state.h"
@@ -90,7 +91,7 @@ void OnClientCommand(EntitySlot* slot) {
     player->DropWeapon(g_engine.CommandArgument(1));
   } else if (command == "fov") {
     if (cheats && g_engine.CommandArgumentCount() > 1) {
-      player->m_iFOV = std::atoi(g_engine.CommandArgument(1));
+      player->m_iFOV = ParseSaturatingInt(g_engine.CommandArgument(1));
     } else {
       char reply[64];
       std::snprintf(reply, sizeof reply, "\"fov\" is \"%d\"\n", player->m_iFOV);

@@ -65,6 +65,27 @@ TEST(WholeNumbers, TruncateInRangeAndSaturateBeyondIt) {
   }
 }
 
+TEST(WholeNumbers, TextReadsAsTheLibraryReadsItAndSaturatesBeyondTheRange) {
+  struct Case {
+    const char* text;
+    int whole;
+  };
+  for (Case c : {Case{"42", 42}, Case{"  -7x", -7}, Case{"+5", 5}, Case{"2147483647", INT32_MAX},
+                 Case{"2147483648", INT32_MAX}, Case{"99999999999999999999", INT32_MAX},
+                 Case{"-2147483649", INT32_MIN}, Case{"", 0}, Case{"abc", 0}, Case{nullptr, 0}}) {
+    EXPECT_EQ(ParseSaturatingInt(c.text), c.whole) << (c.text ? c.text : "null");
+  }
+
+  // A list stops at the first text that is no number and leaves the rest of its slots alone.
+  int values[4] = {-1, -1, -1, -1};
+  EXPECT_EQ(ParseSaturatingInts(values, " 1  2\t99999999999 x 4"), 3);
+  EXPECT_EQ(values[0], 1);
+  EXPECT_EQ(values[1], 2);
+  EXPECT_EQ(values[2], INT32_MAX);
+  EXPECT_EQ(values[3], -1);
+  EXPECT_EQ(ParseSaturatingInts(values, nullptr), 0);
+}
+
 TEST(Angles, WrapIntoOneTurn) {
   struct Case {
     float angle, wrapped;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/sound.h"
 #include "entity/temp_entity.h"
 #include "entity/text_compare.h"
@@ -84,18 +85,18 @@ void CBreakable::KeyValue(KeyValueRecord& key) {
   if (KeyIs(key, "explosion")) {
     m_Explosion = EqualsIgnoringCase(key.value, "directed") ? 1 : 0;
   } else if (KeyIs(key, "material")) {
-    const int material = std::atoi(key.value);
+    const int material = ParseSaturatingInt(key.value);
     m_Material = material >= 0 && material <= matLastMaterial ? material : matWood;
   } else if (KeyIs(key, "deadmodel") || KeyIs(key, "shards") || KeyIs(key, "lip")) {
     // accepted and ignored
   } else if (KeyIs(key, "gibmodel")) {
     m_iszGibModel = AllocString(key.value);
   } else if (KeyIs(key, "spawnobject")) {
-    const int object = std::atoi(key.value);
+    const int object = ParseSaturatingInt(key.value);
     if (object >= 1 && object <= kSpawnObjectCount)
       m_iszSpawnObject = LiteralHandle(kSpawnObjects[object - 1]);
   } else if (KeyIs(key, "explodemagnitude")) {
-    m_pVars->impulse = std::atoi(key.value);
+    m_pVars->impulse = ParseSaturatingInt(key.value);
   } else {
     CBaseDelay::KeyValue(key);
     return;

@@ -131,7 +131,7 @@ PitchVolume LoadPreset(int number) {
 }
 
 // Values below 0 become 0, above the top the top.
-int KeyInRange(const char* text, int top) { return std::clamp(std::atoi(text), 0, top); }
+int KeyInRange(const char* text, int top) { return std::clamp(ParseSaturatingInt(text), 0, top); }
 
 constexpr int kLargestStep = kLargestRampSpeed * 64;  // the step of the slowest ramp
 constexpr int kLargestLfoRate = 1000 << kFractionShift;
@@ -194,7 +194,7 @@ void CAmbientGeneric::KeyValue(KeyValueRecord& key) {
   const char* value = key.value;
   key.handled = 1;
   if (std::strcmp(name, "preset") == 0) {
-    d.preset = std::atoi(value);
+    d.preset = ParseSaturatingInt(value);
   } else if (std::strcmp(name, "pitch") == 0) {
     d.pitch = KeyInRange(value, 255);
   } else if (std::strcmp(name, "pitchstart") == 0) {
@@ -210,7 +210,7 @@ void CAmbientGeneric::KeyValue(KeyValueRecord& key) {
   } else if (std::strcmp(name, "fadeout") == 0) {
     d.fadeout = d.fadeoutsav = RampStep(KeyInRange(value, kLargestRampSpeed));
   } else if (std::strcmp(name, "lfotype") == 0) {
-    d.lfotype = std::max(std::atoi(value), 0);
+    d.lfotype = std::max(ParseSaturatingInt(value), 0);
     if (d.lfotype > 4) d.lfotype = kLfoTriangle;
   } else if (std::strcmp(name, "lforate") == 0) {
     d.lforate = KeyInRange(value, 1000) * 256;

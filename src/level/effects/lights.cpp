@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 
 namespace {
@@ -96,11 +97,9 @@ void CEnvLight::KeyValue(KeyValueRecord& key) {
     return;
   }
   // Red, green, blue and intensity; channels that are not given are 0.
-  int r = 0;
-  int g = 0;
-  int b = 0;
-  int intensity = 0;
-  const int count = std::sscanf(key.value, "%d %d %d %d\n", &r, &g, &b, &intensity);
+  int channels[4] = {};
+  const int count = ParseSaturatingInts(channels, key.value);
+  auto& [r, g, b, intensity] = channels;
   if (count == 1) {
     g = b = r;
   } else if (count == 4) {

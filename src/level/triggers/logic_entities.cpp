@@ -8,6 +8,7 @@
 #include "entity/base_delay.h"
 #include "entity/factory.h"
 #include "entity/global_state.h"
+#include "entity/saturating_int.h"
 #include "entity/util.h"
 #include "level/triggers/fire_and_remove.h"
 #include "monsters/base_monster.h"
@@ -26,7 +27,7 @@ constexpr float kPercent = 0.01f;
 
 // The use type of a "triggerstate" key.
 USE_TYPE TriggerStateUseType(const char* value) {
-  switch (std::atoi(value)) {
+  switch (ParseSaturatingInt(value)) {
     case 0:
       return USE_TYPE_OFF;
     case 2:

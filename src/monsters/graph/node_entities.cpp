@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entity/factory.h"
+#include "entity/saturating_int.h"
 #include "entity/temp_entity.h"
 #include "entity/util.h"
 #include "monsters/graph/node_graph.h"
@@ -28,10 +29,10 @@ class CGraphNodeEntity : public CBaseEntity {
   void KeyValue(KeyValueRecord& key) override {
     if (std::strcmp(key.key, "hinttype") == 0) {
       // Stored, yet the key stays unhandled.
-      m_sHintType = std::int16_t(std::atoi(key.value));
+      m_sHintType = std::int16_t(ParseSaturatingInt(key.value));
       key.handled = 0;
     } else if (std::strcmp(key.key, "activity") == 0) {
-      m_sHintActivity = std::int16_t(std::atoi(key.value));
+      m_sHintActivity = std::int16_t(ParseSaturatingInt(key.value));
       key.handled = 1;
     } else {
       CBaseEntity::KeyValue(key);

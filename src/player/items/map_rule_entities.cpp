@@ -59,7 +59,7 @@ class CGameScore : public CRuleEntity {
  public:
   void KeyValue(KeyValueRecord& key) override {
     if (std::strcmp(key.key, "points") == 0) {
-      m_pVars->frags = float(std::atoi(key.value));
+      m_pVars->frags = float(ParseSaturatingInt(key.value));
       key.handled = 1;
       return;
     }
@@ -96,13 +96,13 @@ class CGameText : public CRuleEntity {
   void KeyValue(KeyValueRecord& key) override {
     HudTextParms& parms = m_textParms;
     if (std::strcmp(key.key, "channel") == 0) {
-      parms.channel = std::atoi(key.value);
+      parms.channel = ParseSaturatingInt(key.value);
     } else if (std::strcmp(key.key, "x") == 0) {
       parms.x = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "y") == 0) {
       parms.y = UTIL_ParseFloat(key.value);
     } else if (std::strcmp(key.key, "effect") == 0) {
-      parms.effect = std::atoi(key.value);
+      parms.effect = ParseSaturatingInt(key.value);
     } else if (std::strcmp(key.key, "color") == 0) {
       ParseColour(key.value, parms.r1, parms.g1, parms.b1, parms.a1);
     } else if (std::strcmp(key.key, "color2") == 0) {
@@ -137,7 +137,7 @@ class CGameText : public CRuleEntity {
   static void ParseColour(const char* text, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
                           std::uint8_t& a) {
     int values[4] = {};
-    std::sscanf(text, "%d %d %d %d", &values[0], &values[1], &values[2], &values[3]);
+    ParseSaturatingInts(values, text);
     r = std::uint8_t(values[0]);
     g = std::uint8_t(values[1]);
     b = std::uint8_t(values[2]);
@@ -157,9 +157,9 @@ class CGameTeamMaster : public CRuleEntity {
  public:
   void KeyValue(KeyValueRecord& key) override {
     if (std::strcmp(key.key, "teamindex") == 0) {
-      m_teamIndex = std::atoi(key.value);
+      m_teamIndex = ParseSaturatingInt(key.value);
     } else if (std::strcmp(key.key, "triggerstate") == 0) {
-      switch (std::atoi(key.value)) {
+      switch (ParseSaturatingInt(key.value)) {
         case 0:
           m_triggerType = USE_TYPE_OFF;
           break;

@@ -38,7 +38,7 @@ void CWeaponBox::KeyValue(KeyValueRecord& key) {
     key.handled = 0;
     return;
   }
-  PackAmmo(AllocString(key.key), std::atoi(key.value));
+  PackAmmo(AllocString(key.key), ParseSaturatingInt(key.value));
   ++m_cAmmoTypes;
   key.handled = 1;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "entity/base_entity.h"
+#include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "player/rules/game_over.h"
 
@@ -38,7 +39,7 @@ void AppendCut(std::string& out, const char* text, std::size_t length, std::size
 int PlayerLimit(const char* info, const char* key) {
   const char* value = g_engine.InfoValueForKey(info, key);
   if (!value || !*value) return 0;
-  int limit = std::atoi(value);
+  int limit = ParseSaturatingInt(value);
   if (limit < 1) limit = 0;
   if (limit > g_globals->max_clients) limit = g_globals->max_clients;
   return limit;
