@@ -10,6 +10,7 @@
 #include "entity/saturating_int.h"
 #include "entity/text_compare.h"
 #include "entity/util.h"
+#include "entity/world.h"
 
 bool g_touchDisabled = false;
 
@@ -170,6 +171,13 @@ void HandleSave(EntitySlot* slot, SaveRestoreData* data) {
 int HandleRestore(EntitySlot* slot, SaveRestoreData* data, int global) {
   CBaseEntity* entity = ObjectOf(slot);
   if (!entity || !data) return 0;
+  // An entity is restored only into a level that has its world, whose precache sets up what the
+  // entity relies on.
+  if (g_engine.OffsetOfEntity(slot) != 0 && !LevelHasItsWorld()) {
+    g_engine.ConsoleMessage(kConsoleNotice, "The saved level has no world: %s is left out\n",
+                            entity->ClassName());
+    return -1;
+  }
   CSaveReader reader(data, false, true);
   Vec3 kept_offset = data->landmark_offset;
 

@@ -27,6 +27,11 @@ void UTIL_SetOrigin(EntityVars* vars, Vec3 position) {
 }
 
 void UTIL_SetSize(EntityVars* vars, Vec3 mins, Vec3 maxs) {
+  // The engine takes a box only with its least corner first. Numbers from a saved game or a map
+  // can give the corners the other way round on an axis, and the box between them is meant.
+  for (int axis = 0; axis < 3; ++axis) {
+    if (mins[axis] > maxs[axis]) std::swap(mins[axis], maxs[axis]);
+  }
   g_engine.SetSize(SlotOf(vars), &mins, &maxs);
 }
 

@@ -177,11 +177,20 @@ class CWorldEntity : public CBaseEntity {
 
 }  // namespace
 
-StringHandle WorldMapTeams() {
+namespace {
+
+CWorldEntity* TheWorld() {
   EntitySlot* slot = g_engine.EntityOfIndex(0);
-  CBaseEntity* world = slot ? CBaseEntity::Instance(slot) : nullptr;
-  if (!world || std::strcmp(world->ClassName(), "worldspawn") != 0) return {};
-  return static_cast<CWorldEntity*>(world)->m_mapTeams;
+  return slot ? dynamic_cast<CWorldEntity*>(CBaseEntity::Instance(slot)) : nullptr;
 }
+
+}  // namespace
+
+StringHandle WorldMapTeams() {
+  CWorldEntity* world = TheWorld();
+  return world ? world->m_mapTeams : StringHandle{};
+}
+
+bool LevelHasItsWorld() { return TheWorld() != nullptr; }
 
 ENTITY_FACTORY(worldspawn, CWorldEntity)

@@ -11,6 +11,9 @@ extern bool g_showGameTitle;
 
 // The world's "mapteams" text, the team list a map names; none without one.
 StringHandle WorldMapTeams();
+// Whether entity 0 holds the world. Its precache sets up what every other entity relies on (the
+// rules, the sound list, the shared models and sprites); a damaged save can leave it out.
+bool LevelHasItsWorld();
 
 // World spawn flags.
 constexpr int SF_WORLD_DARK = 0x1;

@@ -5,6 +5,7 @@
 #include "engine/entries.h"
 #include "entity/factory.h"
 #include "entity/global_state.h"
+#include "entity/util.h"
 #include "tests/entity/test_entities.h"
 #include "tests/support/host_fixture.h"
 
@@ -54,6 +55,41 @@ TEST_F(DispatchTest, AFactoryKeepsTheObjectOfASlotAndDoesNotTakeAnotherClassForI
   // The world's slot named as a counter, as a damaged save can name it.
   EXPECT_EQ(ConstructEntity<CTestCounter>(&World()), nullptr);
   EXPECT_EQ(Counter(counter).m_iUses, 2);
+}
+
+// Every entity relies on what the world's precache sets up, so a damaged save that names the
+// world's slot as another class, or as none, restores nothing else and says so.
+TEST_F(DispatchTest, ALevelSavedWithoutItsWorldRestoresNothingElse) {
+  Spawn("test_counter", {{"uses", "2"}});
+  for (const char* world_class : {"no_such_class", "test_counter"}) {
+    host::SavedGame game = Host().SaveGame();
+    ASSERT_FALSE(game.current.entities.empty());
+    ASSERT_EQ(game.current.entities[0].classname, "worldspawn");
+    ASSERT_EQ(game.current.entities[0].index, 0);
+    game.current.entities[0].classname = world_class;
+    ClearRecords();
+    ASSERT_TRUE(Host().LoadGame(game)) << Host().Error();
+    EXPECT_EQ(FindClass("test_counter"), nullptr) << world_class;
+    EXPECT_TRUE(
+        ConsoleHas("The saved level has no world: test_counter is left out\n", kConsoleNotice))
+        << world_class;
+    RunFrames(2);
+
+    // A level that has its world again restores as before.
+    Host().StartEmptyMap("dispatch");
+    Spawn("test_counter", {{"uses", "2"}});
+    SaveAndRestore();
+    ASSERT_NE(FindClass("test_counter"), nullptr);
+    EXPECT_EQ(Counter(*FindClass("test_counter")).m_iUses, 2);
+  }
+}
+
+TEST_F(DispatchTest, ABoxWhoseCornersAreSwappedReachesTheEngineLeastCornerFirst) {
+  EntityVars& counter = Spawn("test_counter");
+  UTIL_SetSize(&counter, {16, -16, 36}, {-16, 16, -36});
+  EXPECT_EQ(counter.mins, (Vec3{-16, -16, -36}));
+  EXPECT_EQ(counter.maxs, (Vec3{16, 16, 36}));
+  EXPECT_EQ(counter.size, (Vec3{32, 32, 72}));
 }
 
 TEST_F(DispatchTest, ThinkRunsTheStoredBehaviourOnTime) {
