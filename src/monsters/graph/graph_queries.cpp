@@ -2,6 +2,7 @@
 // the next hop and the whole path toward a node, a route's length, and whether a door or
 // breakable on a link lets them through.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -125,19 +126,21 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
 
 namespace {
 
-constexpr float kBucketsPerWidestLink = 64;
-constexpr std::size_t kBucketCount = 128;  // a power of two, over kBucketsPerWidestLink + 2
+constexpr float kBucketsPerWidestLink = 256;
+constexpr std::size_t kBucketCount = 512;  // a power of two, over kBucketsPerWidestLink + 2
+constexpr std::size_t kBucketWords = kBucketCount / 64;
 
 // A queue of nodes by path distance in buckets of one width, as many as the widest link spans:
 // a search queues no node farther than that beyond the last one taken, so the buckets are used
 // round in turn. Each node is queued once; a shorter path moves it to its new bucket. The
-// lowest is found by looking through the first bucket that holds any.
+// lowest is found by looking through the first bucket that holds any, which a bit of each
+// bucket points to.
 class BucketQueue {
  public:
   using Bucket = std::vector<SearchHeapEntry>;
 
   BucketQueue(std::vector<Bucket>& buckets, std::vector<int>& place, float widest_link)
-      : m_buckets(buckets.data()), m_place(place.data()) {
+      : m_place(place.data()) {
     buckets.resize(kBucketCount);
     m_buckets = buckets.data();
     for (Bucket& bucket : buckets) bucket.clear();
@@ -149,54 +152,63 @@ class BucketQueue {
   bool Empty() const { return m_count == 0; }
   // Queues the node at key, or moves it from its old key (infinite when it is not queued).
   void Lower(int node, float old_key, float key) {
-    Bucket& to = At(key);
     if (old_key != std::numeric_limits<float>::infinity()) {
-      Bucket& from = At(old_key);
+      std::size_t from = Slot(old_key);
+      Bucket& bucket = m_buckets[from];
       std::size_t place = std::size_t(m_place[node]);
-      if (&from == &to) {
-        to[place].key = key;
-        return;
-      }
-      from[place] = from.back();
-      m_place[from[place].node] = int(place);
-      from.pop_back();
+      bucket[place] = bucket.back();
+      m_place[bucket[place].node] = int(place);
+      bucket.pop_back();
+      if (bucket.empty()) m_occupied[from / 64] &= ~(std::uint64_t(1) << (from % 64));
       --m_count;
     }
-    m_place[node] = int(to.size());
-    to.push_back({key, node});
+    std::size_t to = Slot(key);
+    Bucket& bucket = m_buckets[to];
+    m_place[node] = int(bucket.size());
+    bucket.push_back({key, node});
+    m_occupied[to / 64] |= std::uint64_t(1) << (to % 64);
     ++m_count;
   }
   // The node of lowest key (the first queued among equals), removed.
   int Pop(float& key) {
-    Bucket* bucket = &m_buckets[m_cursor & (kBucketCount - 1)];
-    while (bucket->empty()) bucket = &m_buckets[++m_cursor & (kBucketCount - 1)];
-    const SearchHeapEntry* entries = bucket->data();
+    std::size_t slot = m_cursor % kBucketCount;
+    std::size_t word = slot / 64;
+    std::uint64_t bits = m_occupied[word] & (~std::uint64_t(0) << (slot % 64));
+    while (bits == 0) {
+      word = (word + 1) % kBucketWords;
+      bits = m_occupied[word];
+    }
+    std::size_t found = word * 64 + std::size_t(std::countr_zero(bits));
+    m_cursor += (found - slot) % kBucketCount;
+    Bucket& bucket = m_buckets[found];
+    const SearchHeapEntry* entries = bucket.data();
     std::size_t best = 0;
-    for (std::size_t i = 1, n = bucket->size(); i < n; ++i) {
+    for (std::size_t i = 1, n = bucket.size(); i < n; ++i) {
       best = entries[i].key < entries[best].key ? i : best;
     }
     SearchHeapEntry top = entries[best];
-    (*bucket)[best] = bucket->back();
-    m_place[(*bucket)[best].node] = int(best);
-    bucket->pop_back();
+    bucket[best] = bucket.back();
+    m_place[bucket[best].node] = int(best);
+    bucket.pop_back();
+    if (bucket.empty()) m_occupied[word] &= ~(std::uint64_t(1) << (found % 64));
     --m_count;
     key = top.key;
     return top.node;
   }
   // Whether a node is queued at exactly this key.
   bool Holds(float key) const {
-    const Bucket& bucket = m_buckets[Index(key) & (kBucketCount - 1)];
+    const Bucket& bucket = m_buckets[Slot(key)];
     return std::any_of(bucket.begin(), bucket.end(),
                        [&](const SearchHeapEntry& e) { return e.key == key; });
   }
 
  private:
-  std::size_t Index(float key) const { return std::size_t(key * m_scale); }
-  Bucket& At(float key) { return m_buckets[Index(key) & (kBucketCount - 1)]; }
+  std::size_t Slot(float key) const { return std::size_t(key * m_scale) % kBucketCount; }
 
   Bucket* m_buckets = nullptr;
   int* m_place = nullptr;  // by node: its place in its bucket
   float m_scale = 0;       // buckets per unit of distance
+  std::uint64_t m_occupied[kBucketWords] = {};
   std::size_t m_cursor = 0;
   std::size_t m_count = 0;
 };

@@ -52,7 +52,10 @@ class RouteBytes {
       // reach it.
       int earlier = -1;
       for (int p = std::max(0, offset - int(row.size())); p < offset && earlier < 0; ++p) {
-        if (std::equal(row.begin(), row.end(), m_bytes.begin() + p)) earlier = p;
+        if (m_bytes[std::size_t(p)] == row[0] &&
+            std::equal(row.begin(), row.end(), m_bytes.begin() + p)) {
+          earlier = p;
+        }
       }
       m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
       return offset;
