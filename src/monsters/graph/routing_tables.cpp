@@ -7,6 +7,7 @@
 // destination is the start of the whole shortest-path tree of the source, so one tree per source
 // gives the same paths as one search per pair.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,8 +32,10 @@ bool FitDelta(int hop, int source, int count, int& delta) {
 // The route data as it grows, and where rows stand in it. A row goes where its bytes first
 // stand in the data, never counting the data's last byte; else it is appended. The first place
 // of a byte string never changes as the data grows, so it is kept once known. Other rows are
-// looked for among the places whose first four bytes hash alike: every place is chained to the
-// place before it in its bucket.
+// looked for through an index of every kStride-th place by the kGram bytes there: a place of
+// the row has one of the row's first kStride offsets on an indexed place, so the row is looked
+// for there with each of those offsets. Every indexed place is chained to the one before it in
+// its bucket.
 class RouteBytes {
  public:
   RouteBytes() : m_bucketLatest(kBuckets, -1) {}
@@ -67,24 +70,29 @@ class RouteBytes {
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
  private:
-  static constexpr int kGram = 4;
+  static constexpr int kGram = 8;
+  static constexpr int kStride = 8;
   static constexpr int kBucketBits = 16;  // the latest places stay in the cache
   static constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
+  static std::uint64_t GramAt(const std::uint8_t* bytes) {
+    std::uint64_t gram = 0;
+    std::memcpy(&gram, bytes, sizeof gram);
+    return gram;
+  }
   static std::size_t BucketAt(const std::uint8_t* bytes) {
-    std::uint32_t gram = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                         std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-    return std::size_t((gram * 0x9e3779b1u) >> (32 - kBucketBits));
+    return std::size_t((GramAt(bytes) * 0x9e3779b97f4a7c15u) >> (64 - kBucketBits));
   }
 
   int Append(const std::vector<std::uint8_t>& row) {
     int offset = int(m_bytes.size());
     m_bytes.insert(m_bytes.end(), row.begin(), row.end());
-    int from = std::max(0, offset - kGram + 1);
-    m_earlierInBucket.resize(std::max(m_bytes.size(), std::size_t(kGram)) - kGram + 1, -1);
-    for (int p = from; p + kGram <= int(m_bytes.size()); ++p) {
+    // Places whose bytes reach the new end, from the first not indexed yet.
+    int from = (std::max(0, offset - kGram + 1) + kStride - 1) / kStride * kStride;
+    for (int p = from; p + kGram <= int(m_bytes.size()); p += kStride) {
       int& latest = m_bucketLatest[BucketAt(&m_bytes[std::size_t(p)])];
-      m_earlierInBucket[std::size_t(p)] = latest;
+      m_earlierInBucket.resize(std::size_t(p / kStride) + 1, -1);
+      m_earlierInBucket[std::size_t(p / kStride)] = latest;
       latest = p;
     }
     return offset;
@@ -93,15 +101,23 @@ class RouteBytes {
   // The first offset up to high where the row stands, or -1.
   int Search(const std::vector<std::uint8_t>& row, int high) const {
     if (high < 0 || row.empty()) return -1;
-    if (row.size() < std::size_t(kGram)) {
+    if (row.size() < std::size_t(kGram + kStride - 1)) {
       auto last = m_bytes.begin() + high + std::ptrdiff_t(row.size());
       auto found = std::search(m_bytes.begin(), last, row.begin(), row.end());
       return found == last ? -1 : int(found - m_bytes.begin());
     }
     int first = -1;
-    for (int p = m_bucketLatest[BucketAt(row.data())]; p >= 0;
-         p = m_earlierInBucket[std::size_t(p)]) {
-      if (p <= high && std::equal(row.begin(), row.end(), m_bytes.begin() + p)) first = p;
+    for (int into = 0; into < kStride; ++into) {
+      std::uint64_t gram = GramAt(&row[std::size_t(into)]);
+      for (int q = m_bucketLatest[BucketAt(&row[std::size_t(into)])]; q >= 0;
+           q = m_earlierInBucket[std::size_t(q / kStride)]) {
+        int p = q - into;
+        if (p >= 0 && p <= high && (first < 0 || p < first) &&
+            GramAt(&m_bytes[std::size_t(q)]) == gram &&
+            std::equal(row.begin(), row.end(), m_bytes.begin() + p)) {
+          first = p;
+        }
+      }
     }
     return first;
   }
@@ -109,7 +125,7 @@ class RouteBytes {
   std::vector<std::uint8_t> m_bytes;
   std::unordered_map<std::string, int> m_first;
   std::vector<int> m_bucketLatest;     // by bucket: its latest place
-  std::vector<int> m_earlierInBucket;  // by place: the place before it in its bucket
+  std::vector<int> m_earlierInBucket;  // by indexed place: the place before it in its bucket
 };
 
 }  // namespace
