@@ -226,10 +226,6 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
       SearchFrom(int(s), links, open_count, scratch);
     }
     previous = scratch.previous.data();
-    // No route. Links may run one way, so the way back is found by its own search.
-    for (std::size_t u = 0; u < count; ++u) {
-      if (open[u] && previous[u] < 0) row[u] = RouteHop(s);
-    }
 
     // The paths toward the open destinations form a tree below the source, which holds every
     // node on them; every node of it takes its next hop toward every later node on its path,
@@ -238,11 +234,19 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
     // backward through the order taken, and forward from there each child gets its place in an
     // order where every subtree is contiguous.
     const std::vector<int>& settled = scratch.settled;
+    int open_settled = 0;
     for (std::size_t i = settled.size(); i-- > 1;) {
       int n = settled[i];
+      open_settled += open[std::size_t(n)];
       if (size[n] == 0 && !open[std::size_t(n)]) continue;
       size[n] += 1;
       size[previous[n]] += size[n];
+    }
+    // No route. Links may run one way, so the way back is found by its own search.
+    if (open_settled < open_count) {
+      for (std::size_t u = 0; u < count; ++u) {
+        if (open[u] && previous[u] < 0) row[u] = RouteHop(s);
+      }
     }
     next_place[s] = 0;
     for (std::size_t i = 1; i < settled.size(); ++i) {
@@ -258,6 +262,7 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
     for (int k = 0; k < members; ++k) {
       int child = order[k];
       RouteHop* parent_row = hops + std::size_t(previous[child]) * count;
+#pragma GCC unroll 4
       for (int q = position[child], end = q + size[child]; q < end; ++q) {
         parent_row[order[q]] = RouteHop(child);
       }
