@@ -86,7 +86,6 @@ void NodeGraph::GatherUsableLinks(int hull, int capabilities, UsableLinks& out) 
     }
   }
   out.first[std::size_t(m_cNodes)] = int(out.arcs.size());
-  out.arcs.resize(out.arcs.size() + kSpareArcs);
 }
 
 void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count,
@@ -126,8 +125,8 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
 
 namespace {
 
-constexpr float kBucketsPerWidestLink = 256;
-constexpr std::size_t kBucketCount = 512;  // a power of two, over kBucketsPerWidestLink + 2
+constexpr float kBucketsPerWidestLink = 128;
+constexpr std::size_t kBucketCount = 256;  // a power of two, over kBucketsPerWidestLink + 2
 constexpr std::size_t kBucketWords = kBucketCount / 64;
 
 // A queue of nodes by path distance in buckets of one width, as many as the widest link spans:
@@ -248,30 +247,15 @@ bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_
       wanted[current] = 0;
       if (--wanted_count == 0) return !queue.Holds(taken);
     }
-    const UsableArc* arc = arcs + first_link[current];
-    const UsableArc* end = arcs + first_link[current + 1];
-    while (arc < end) {
-      // The links that give a shorter path are picked out without branches, then taken in
-      // order. Taking one only lowers a distance, so a later link to the same node is picked
-      // out at least whenever it still gives a shorter path; it is tested once more.
-      std::ptrdiff_t batch = std::min<std::ptrdiff_t>(end - arc, kSpareArcs);
-      int shorter[kSpareArcs];
-      int found = 0;
-      for (int i = 0; i < kSpareArcs; ++i) {
-        shorter[found] = i;
-        found +=
-            (i < batch) & (path_distance[arc[i].destination] - kShorterBy > taken + arc[i].weight);
-      }
-      for (int f = 0; f < found; ++f) {
-        const UsableArc& link = arc[shorter[f]];
-        float distance = taken + link.weight;
-        float& reached = path_distance[link.destination];
-        if (!(reached - kShorterBy > distance)) continue;
-        queue.Lower(link.destination, reached, distance);
+    for (const UsableArc *arc = arcs + first_link[current], *end = arcs + first_link[current + 1];
+         arc < end; ++arc) {
+      float distance = taken + arc->weight;
+      float& reached = path_distance[arc->destination];
+      if (reached - kShorterBy > distance) {
+        queue.Lower(arc->destination, reached, distance);
         reached = distance;
-        previous[link.destination] = current;
+        previous[arc->destination] = current;
       }
-      arc += batch;
     }
   }
   return true;

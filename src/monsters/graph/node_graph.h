@@ -183,12 +183,10 @@ class NodeGraph {
     int destination = 0;
     float weight = 0;
   };
-  // The quick search reads links in batches of this many, past a node's last link.
-  static constexpr int kSpareArcs = 8;
   struct UsableLinks {
     std::vector<bool> usable;     // by link index
     std::vector<int> first;       // by node, and one past the last
-    std::vector<UsableArc> arcs;  // by source, then kSpareArcs that lead to node 0 at no cost
+    std::vector<UsableArc> arcs;  // by source
     float widest = 0;             // the greatest weight
   };
   void GatherUsableLinks(int hull, int capabilities, UsableLinks& out);
