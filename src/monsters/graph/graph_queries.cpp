@@ -216,8 +216,12 @@ class BucketQueue {
 
 // Nodes are taken in order of distance. Apart from exact ties, that order does not depend on the
 // queue, and an entry left behind by a shorter path changes nothing: so the results equal those
-// of SearchFrom as long as no two nodes are taken at the same distance (the last one taken and
-// the next in line included). With no negative weight, no path through a node taken later is
+// of SearchFrom as long as the order among nodes taken at one distance changes nothing. It does
+// not when no two of them lead to one node that is not nearer: a link's path is never shorter
+// than the node it leaves, so nearer nodes keep theirs, and each of the tied nodes changes only
+// its own links' ends (one of them may bring a node to the tied distance, so those count too).
+// With the search's last node the tie is not looked into: the next in line must then lie
+// farther. With no negative weight, no path through a node taken later is
 // shorter than a taken node's own, so taken nodes need no mark.
 bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
                                 SearchScratch& scratch) const {
@@ -236,11 +240,29 @@ bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_
   BucketQueue queue(scratch.buckets, scratch.bucket_place, links.widest);
   path_distance[start] = 0;
   queue.Lower(start, std::numeric_limits<float>::infinity(), 0);
+  // Where the nodes taken at the last distance start among those taken.
+  std::size_t tied_from = 0;
   float last_taken = -1;
+  auto lead_apart = [&](int a, int b, float taken) {
+    for (int i = first_link[a]; i < first_link[a + 1]; ++i) {
+      int end = arcs[i].destination;
+      if (path_distance[end] < taken) continue;
+      for (int k = first_link[b]; k < first_link[b + 1]; ++k) {
+        if (arcs[k].destination == end) return false;
+      }
+    }
+    return true;
+  };
   while (!queue.Empty()) {
     float taken = 0;
     int current = queue.Pop(taken);
-    if (taken == last_taken) return false;
+    if (taken == last_taken) {
+      for (std::size_t i = tied_from; i < scratch.settled.size(); ++i) {
+        if (!lead_apart(scratch.settled[i], current, taken)) return false;
+      }
+    } else {
+      tied_from = scratch.settled.size();
+    }
     last_taken = taken;
     scratch.settled.push_back(current);
     if (wanted[current]) {
