@@ -191,6 +191,34 @@ TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPair) {
   }
 }
 
+// Small grids with links left out, one-way links, fewer hull bits on some, and nodes stacked over
+// others (links of no length between them): equal path lengths abound.
+TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPairWhereLengthsTie) {
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int graph_number = 0; graph_number < 24; ++graph_number) {
+    SCOPED_TRACE("graph " + std::to_string(graph_number));
+    Generated g = Grid(4, 100);
+    std::vector<LinkSpec> kept;
+    for (LinkSpec link : g.links) {
+      if (percent(random) < 15) continue;
+      if (percent(random) < 20) link.hulls = kLinkSmallHull | kLinkFlyHull;
+      kept.push_back(link);
+    }
+    for (int stacked = 0; stacked < 3; ++stacked) {
+      int below = percent(random) % 16;
+      int n = int(g.origins.size());
+      g.origins.push_back(g.origins[std::size_t(below)] + Vec3{0, 0, 40});
+      kept.push_back({below, n});
+      if (percent(random) < 70) kept.push_back({n, below});
+      kept.push_back({n, (below + 1) % 16});
+    }
+    g.links = kept;
+    ExpectTablesOfOneSearchPerPair(g);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A pair without a path says nothing of the way back, which one-way links may still give.
 void RoutingTablesTest::ExpectTablesOfOneSearchPerPair(const Generated& g) {
   MakeGraph(g.origins, g.links, kNodeLand, /*routing=*/false);
