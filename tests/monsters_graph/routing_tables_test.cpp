@@ -201,17 +201,20 @@ TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPairWhereLengthsTie) {
     Generated g = Grid(4, 100);
     std::vector<LinkSpec> kept;
     for (LinkSpec link : g.links) {
-      if (percent(random) < 15) continue;
-      if (percent(random) < 20) link.hulls = kLinkSmallHull | kLinkFlyHull;
+      if (percent(random) < 10) continue;
+      if (percent(random) < 10) link.hulls = kLinkSmallHull | kLinkFlyHull;
       kept.push_back(link);
     }
-    for (int stacked = 0; stacked < 3; ++stacked) {
+    // Two nodes over one, both leading to a third over it.
+    for (int stack = 0; stack < 2; ++stack) {
       int below = percent(random) % 16;
       int n = int(g.origins.size());
-      g.origins.push_back(g.origins[std::size_t(below)] + Vec3{0, 0, 40});
-      kept.push_back({below, n});
+      for (int level = 1; level <= 3; ++level) {
+        g.origins.push_back(g.origins[std::size_t(below)] + Vec3{0, 0, 40.0f * float(level)});
+      }
+      kept.insert(kept.end(),
+                  {{below, n}, {below, n + 1}, {n, n + 2}, {n + 1, n + 2}, {n + 2, below}});
       if (percent(random) < 70) kept.push_back({n, below});
-      kept.push_back({n, (below + 1) % 16});
     }
     g.links = kept;
     ExpectTablesOfOneSearchPerPair(g);
