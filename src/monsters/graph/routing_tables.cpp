@@ -266,8 +266,9 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
       for (int q = position[child], end = q + size[child]; q < end; ++q) {
         parent_row[order[q]] = RouteHop(child);
       }
+      size[child] = 0;  // only the tree's nodes had a size
     }
-    for (int n : settled) size[n] = 0;
+    size[s] = 0;
   }
 }
 
