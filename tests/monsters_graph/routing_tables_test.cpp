@@ -191,6 +191,37 @@ TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPair) {
   }
 }
 
+// Small grids with links left out, one-way links, fewer hull bits on some, and nodes stacked over
+// others (links of no length between them): equal path lengths abound.
+TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPairWhereLengthsTie) {
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int graph_number = 0; graph_number < 24; ++graph_number) {
+    SCOPED_TRACE("graph " + std::to_string(graph_number));
+    Generated g = Grid(4, 100);
+    std::vector<LinkSpec> kept;
+    for (LinkSpec link : g.links) {
+      if (percent(random) < 10) continue;
+      if (percent(random) < 10) link.hulls = kLinkSmallHull | kLinkFlyHull;
+      kept.push_back(link);
+    }
+    // Two nodes over one, both leading to a third over it.
+    for (int stack = 0; stack < 2; ++stack) {
+      int below = percent(random) % 16;
+      int n = int(g.origins.size());
+      for (int level = 1; level <= 3; ++level) {
+        g.origins.push_back(g.origins[std::size_t(below)] + Vec3{0, 0, 40.0f * float(level)});
+      }
+      kept.insert(kept.end(),
+                  {{below, n}, {below, n + 1}, {n, n + 2}, {n + 1, n + 2}, {n + 2, below}});
+      if (percent(random) < 70) kept.push_back({n, below});
+    }
+    g.links = kept;
+    ExpectTablesOfOneSearchPerPair(g);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A pair without a path says nothing of the way back, which one-way links may still give.
 void RoutingTablesTest::ExpectTablesOfOneSearchPerPair(const Generated& g) {
   MakeGraph(g.origins, g.links, kNodeLand, /*routing=*/false);

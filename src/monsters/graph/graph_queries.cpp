@@ -2,6 +2,7 @@
 // the next hop and the whole path toward a node, a route's length, and whether a door or
 // breakable on a link lets them through.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -70,21 +71,21 @@ void NodeGraph::GatherUsableLinks(int hull, int capabilities, UsableLinks& out) 
   int hull_bit = 1 << hull;
   out.usable.assign(m_pLinks.size(), false);
   out.first.assign(std::size_t(m_cNodes) + 1, 0);
-  out.destination.clear();
-  out.weight.clear();
+  out.arcs.clear();
+  out.widest = 0;
   for (int n = 0; n < m_cNodes; ++n) {
-    out.first[std::size_t(n)] = int(out.destination.size());
+    out.first[std::size_t(n)] = int(out.arcs.size());
     const GraphNode& node = Node(n);
     for (int k = 0; k < node.link_count; ++k) {
       int index = node.first_link + k;
       const GraphLink& link = Link(index);
       if (!LinkUsable(link, hull_bit, capabilities)) continue;
       out.usable[std::size_t(index)] = true;
-      out.destination.push_back(link.destination);
-      out.weight.push_back(link.weight);
+      out.arcs.push_back({link.destination, link.weight});
+      out.widest = std::max(out.widest, link.weight);
     }
   }
-  out.first[std::size_t(m_cNodes)] = int(out.destination.size());
+  out.first[std::size_t(m_cNodes)] = int(out.arcs.size());
 }
 
 void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count,
@@ -94,7 +95,7 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
   NodePriorityQueue& queue = scratch.queue;
   path_distance.assign(std::size_t(m_cNodes), -1);
   scratch.previous.assign(std::size_t(m_cNodes), -1);
-  scratch.first_hop.resize(std::size_t(m_cNodes));
+  scratch.settled.clear();
   queue.Clear();
   path_distance[std::size_t(start)] = 0;
   queue.Insert(start, 0);
@@ -103,21 +104,19 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
     int current = queue.Remove(taken);
     // An entry left behind by a shorter path found later changes nothing.
     if (taken > path_distance[std::size_t(current)]) continue;
+    scratch.settled.push_back(current);
     if (wanted[std::size_t(current)]) {
       wanted[std::size_t(current)] = 0;
       if (--wanted_count == 0) break;
     }
     int end = links.first[std::size_t(current) + 1];
     for (int k = links.first[std::size_t(current)]; k < end; ++k) {
-      int destination = links.destination[std::size_t(k)];
-      float distance = taken + links.weight[std::size_t(k)];
+      int destination = links.arcs[std::size_t(k)].destination;
+      float distance = taken + links.arcs[std::size_t(k)].weight;
       float& reached = path_distance[std::size_t(destination)];
       if (reached < kUnreachedBelow || reached - kShorterBy > distance) {
         reached = distance;
         scratch.previous[std::size_t(destination)] = current;
-        // The settled node's own first hop is final.
-        scratch.first_hop[std::size_t(destination)] =
-            current == start ? destination : scratch.first_hop[std::size_t(current)];
         queue.Insert(destination, distance);
       }
     }
@@ -126,74 +125,90 @@ void NodeGraph::SearchFrom(int start, const UsableLinks& links, int wanted_count
 
 namespace {
 
-constexpr int kNotQueued = -1;
-constexpr int kTaken = -2;
-constexpr std::size_t kHeapArity = 4;
+constexpr float kBucketsPerWidestLink = 128;
+constexpr std::size_t kBucketCount = 256;  // a power of two, over kBucketsPerWidestLink + 2
+constexpr std::size_t kBucketWords = kBucketCount / 64;
 
-// A min-heap of nodes with their path distances, where each node's place is known so that a
-// shorter path moves it up instead of queueing it again. It works in the scratch's storage.
-class IndexedHeap {
+// A queue of nodes by path distance in buckets of one width, as many as the widest link spans:
+// a search queues no node farther than that beyond the last one taken, so the buckets are used
+// round in turn. Each node is queued once; a shorter path moves it to its new bucket. The
+// lowest is found by looking through the first bucket that holds any, which a bit of each
+// bucket points to.
+class BucketQueue {
  public:
-  IndexedHeap(std::vector<SearchHeapEntry>& heap, std::vector<int>& position, int node_count)
-      : m_position(position.data()) {
-    heap.resize(std::size_t(node_count));
-    m_heap = heap.data();
-    std::fill(position.begin(), position.end(), kNotQueued);
+  using Bucket = std::vector<SearchHeapEntry>;
+
+  BucketQueue(std::vector<Bucket>& buckets, std::vector<int>& place, float widest_link)
+      : m_place(place.data()) {
+    buckets.resize(kBucketCount);
+    m_buckets = buckets.data();
+    for (Bucket& bucket : buckets) bucket.clear();
+    // Without a usable width every node shares the first bucket, which is slow but sound.
+    float scale = kBucketsPerWidestLink / widest_link;
+    m_scale = widest_link > 0 && scale < std::numeric_limits<float>::max() ? scale : 0;
   }
 
   bool Empty() const { return m_count == 0; }
-  float TopKey() const { return m_heap[0].key; }
-  bool Queued(int node) const { return m_position[node] >= 0; }
-  bool Taken(int node) const { return m_position[node] == kTaken; }
-  void Push(int node, float key) { Up(m_count++, {key, node}); }
-  void MovedUp(int node, float key) { Up(std::size_t(m_position[node]), {key, node}); }
-  int Pop() {
-    int top = m_heap[0].node;
-    m_position[top] = kTaken;
-    if (--m_count > 0) Down(m_heap[m_count]);
-    return top;
+  // Queues the node at key, or moves it from its old key (infinite when it is not queued).
+  void Lower(int node, float old_key, float key) {
+    if (old_key != std::numeric_limits<float>::infinity()) {
+      std::size_t from = Slot(old_key);
+      Bucket& bucket = m_buckets[from];
+      std::size_t place = std::size_t(m_place[node]);
+      bucket[place] = bucket.back();
+      m_place[bucket[place].node] = int(place);
+      bucket.pop_back();
+      if (bucket.empty()) m_occupied[from / 64] &= ~(std::uint64_t(1) << (from % 64));
+      --m_count;
+    }
+    std::size_t to = Slot(key);
+    Bucket& bucket = m_buckets[to];
+    m_place[node] = int(bucket.size());
+    bucket.push_back({key, node});
+    m_occupied[to / 64] |= std::uint64_t(1) << (to % 64);
+    ++m_count;
+  }
+  // The node of lowest key (the first queued among equals), removed.
+  int Pop(float& key) {
+    std::size_t slot = m_cursor % kBucketCount;
+    std::size_t word = slot / 64;
+    std::uint64_t bits = m_occupied[word] & (~std::uint64_t(0) << (slot % 64));
+    while (bits == 0) {
+      word = (word + 1) % kBucketWords;
+      bits = m_occupied[word];
+    }
+    std::size_t found = word * 64 + std::size_t(std::countr_zero(bits));
+    m_cursor += (found - slot) % kBucketCount;
+    Bucket& bucket = m_buckets[found];
+    const SearchHeapEntry* entries = bucket.data();
+    std::size_t best = 0;
+    for (std::size_t i = 1, n = bucket.size(); i < n; ++i) {
+      best = entries[i].key < entries[best].key ? i : best;
+    }
+    SearchHeapEntry top = entries[best];
+    bucket[best] = bucket.back();
+    m_place[bucket[best].node] = int(best);
+    bucket.pop_back();
+    if (bucket.empty()) m_occupied[word] &= ~(std::uint64_t(1) << (found % 64));
+    --m_count;
+    key = top.key;
+    return top.node;
+  }
+  // Whether a node is queued at exactly this key.
+  bool Holds(float key) const {
+    const Bucket& bucket = m_buckets[Slot(key)];
+    return std::any_of(bucket.begin(), bucket.end(),
+                       [&](const SearchHeapEntry& e) { return e.key == key; });
   }
 
  private:
-  void Place(std::size_t i, SearchHeapEntry entry) {
-    m_heap[i] = entry;
-    m_position[entry.node] = int(i);
-  }
-  void Up(std::size_t i, SearchHeapEntry entry) {
-    while (i > 0) {
-      std::size_t parent = (i - 1) / kHeapArity;
-      if (!(m_heap[parent].key > entry.key)) break;
-      Place(i, m_heap[parent]);
-      i = parent;
-    }
-    Place(i, entry);
-  }
-  void Down(SearchHeapEntry entry) {
-    std::size_t i = 0;
-    for (;;) {
-      std::size_t first = i * kHeapArity + 1;
-      if (first >= m_count) break;
-      std::size_t best = first;
-      if (first + kHeapArity <= m_count) {
-        // All four children: the smaller of each pair, then of the two, without branches.
-        const SearchHeapEntry* c = m_heap + first;
-        std::size_t low = c[1].key < c[0].key ? 1 : 0;
-        std::size_t high = c[3].key < c[2].key ? 3 : 2;
-        best = first + (c[high].key < c[low].key ? high : low);
-      } else {
-        for (std::size_t c = first + 1; c < m_count; ++c) {
-          if (m_heap[c].key < m_heap[best].key) best = c;
-        }
-      }
-      if (!(entry.key > m_heap[best].key)) break;
-      Place(i, m_heap[best]);
-      i = best;
-    }
-    Place(i, entry);
-  }
+  std::size_t Slot(float key) const { return std::size_t(key * m_scale) % kBucketCount; }
 
-  SearchHeapEntry* m_heap = nullptr;
-  int* m_position = nullptr;
+  Bucket* m_buckets = nullptr;
+  int* m_place = nullptr;  // by node: its place in its bucket
+  float m_scale = 0;       // buckets per unit of distance
+  std::uint64_t m_occupied[kBucketWords] = {};
+  std::size_t m_cursor = 0;
   std::size_t m_count = 0;
 };
 
@@ -201,9 +216,13 @@ class IndexedHeap {
 
 // Nodes are taken in order of distance. Apart from exact ties, that order does not depend on the
 // queue, and an entry left behind by a shorter path changes nothing: so the results equal those
-// of SearchFrom as long as no two nodes are taken at the same distance (the last one taken and
-// the next in line included), and no path reaches a node already taken (which only a negative
-// weight does).
+// of SearchFrom as long as the order among nodes taken at one distance changes nothing. It does
+// not when no two of them lead to one node that is not nearer: a link's path is never shorter
+// than the node it leaves, so nearer nodes keep theirs, and each of the tied nodes changes only
+// its own links' ends (one of them may bring a node to the tied distance, so those count too).
+// With the search's last node the tie is not looked into: the next in line must then lie
+// farther. With no negative weight, no path through a node taken later is
+// shorter than a taken node's own, so taken nodes need no mark.
 bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_count,
                                 SearchScratch& scratch) const {
   std::size_t count = std::size_t(m_cNodes);
@@ -211,43 +230,53 @@ bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_
   // them by their missing previous node.
   scratch.distance.assign(count, std::numeric_limits<float>::infinity());
   scratch.previous.assign(count, -1);
-  scratch.first_hop.resize(count);
-  scratch.heap_position.resize(count);
+  scratch.bucket_place.resize(count);
+  scratch.settled.clear();
   float* path_distance = scratch.distance.data();
   int* previous = scratch.previous.data();
-  int* first_hop = scratch.first_hop.data();
   char* wanted = scratch.wanted.data();
   const int* first_link = links.first.data();
-  const int* destinations = links.destination.data();
-  const float* weights = links.weight.data();
-  IndexedHeap queue(scratch.heap, scratch.heap_position, m_cNodes);
+  const UsableArc* arcs = links.arcs.data();
+  BucketQueue queue(scratch.buckets, scratch.bucket_place, links.widest);
   path_distance[start] = 0;
-  queue.Push(start, 0);
+  queue.Lower(start, std::numeric_limits<float>::infinity(), 0);
+  // Where the nodes taken at the last distance start among those taken.
+  std::size_t tied_from = 0;
   float last_taken = -1;
+  auto lead_apart = [&](int a, int b, float taken) {
+    for (int i = first_link[a]; i < first_link[a + 1]; ++i) {
+      int end = arcs[i].destination;
+      if (path_distance[end] < taken) continue;
+      for (int k = first_link[b]; k < first_link[b + 1]; ++k) {
+        if (arcs[k].destination == end) return false;
+      }
+    }
+    return true;
+  };
   while (!queue.Empty()) {
-    float taken = queue.TopKey();
-    if (taken == last_taken) return false;
+    float taken = 0;
+    int current = queue.Pop(taken);
+    if (taken == last_taken) {
+      for (std::size_t i = tied_from; i < scratch.settled.size(); ++i) {
+        if (!lead_apart(scratch.settled[i], current, taken)) return false;
+      }
+    } else {
+      tied_from = scratch.settled.size();
+    }
     last_taken = taken;
-    int current = queue.Pop();
+    scratch.settled.push_back(current);
     if (wanted[current]) {
       wanted[current] = 0;
-      if (--wanted_count == 0) return queue.Empty() || queue.TopKey() != taken;
+      if (--wanted_count == 0) return !queue.Holds(taken);
     }
-    int hop = current == start ? -1 : first_hop[current];
-    for (int k = first_link[current], end = first_link[current + 1]; k < end; ++k) {
-      int destination = destinations[k];
-      float distance = taken + weights[k];
-      float reached = path_distance[destination];
+    for (const UsableArc *arc = arcs + first_link[current], *end = arcs + first_link[current + 1];
+         arc < end; ++arc) {
+      float distance = taken + arc->weight;
+      float& reached = path_distance[arc->destination];
       if (reached - kShorterBy > distance) {
-        if (queue.Taken(destination)) return false;
-        path_distance[destination] = distance;
-        previous[destination] = current;
-        first_hop[destination] = hop < 0 ? destination : hop;
-        if (queue.Queued(destination)) {
-          queue.MovedUp(destination, distance);
-        } else {
-          queue.Push(destination, distance);
-        }
+        queue.Lower(arc->destination, reached, distance);
+        reached = distance;
+        previous[arc->destination] = current;
       }
     }
   }

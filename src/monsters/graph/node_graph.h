@@ -179,11 +179,15 @@ class NodeGraph {
 
   // The links that one hull with a set of capabilities may use, gathered by source for the
   // searches.
+  struct UsableArc {
+    int destination = 0;
+    float weight = 0;
+  };
   struct UsableLinks {
-    std::vector<bool> usable;  // by link index
-    std::vector<int> first;    // by node, and one past the last
-    std::vector<int> destination;
-    std::vector<float> weight;
+    std::vector<bool> usable;     // by link index
+    std::vector<int> first;       // by node, and one past the last
+    std::vector<UsableArc> arcs;  // by source
+    float widest = 0;             // the greatest weight
   };
   void GatherUsableLinks(int hull, int capabilities, UsableLinks& out);
   bool LinkUsable(const GraphLink& link, int hull_bit, int capabilities);
@@ -192,14 +196,15 @@ class NodeGraph {
   struct SearchScratch {
     std::vector<float> distance;  // -1 when unreached
     std::vector<int> previous;
-    std::vector<int> first_hop;  // the node after the start on the path to each reached node
+    std::vector<int> settled;  // the nodes taken, in the order taken
     NodePriorityQueue queue{NodePriorityQueue::Capacity::kGrowable};
     std::vector<char> wanted;
-    std::vector<char> wanted_copy;
-    std::vector<SearchHeapEntry> heap;  // the quick search's queue, four children to an entry
-    std::vector<int> heap_position;     // by node: its place in that queue, or below 0
-    std::vector<int> tree_child_start, tree_children, tree_fill, tree_order, tree_position,
-        tree_size, tree_stack;
+    std::vector<char> open;  // the routing build's destinations still without a hop
+    std::vector<std::vector<SearchHeapEntry>> buckets;  // the quick search's queue
+    std::vector<int> bucket_place;                      // by node: its place in its bucket
+    // The tree of the paths taken, in an order where every subtree is contiguous: each node's
+    // place in it, the size of its subtree and where its next child goes.
+    std::vector<int> tree_order, tree_position, tree_size, tree_next;
   };
   // A shortest-path search from start that gives the distance, previous node and first hop of
   // the nodes it reaches. It stops once every node marked in scratch.wanted has been taken (their
@@ -218,7 +223,6 @@ class NodeGraph {
   using RouteHop = std::int16_t;
   void FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
                     SearchScratch& scratch) const;
-  void TreeBelow(int source, const std::vector<int>& members, SearchScratch& scratch) const;
   void ResetNearestCache();
 
   int m_fGraphPresent = 0;

@@ -7,6 +7,7 @@
 // destination is the start of the whole shortest-path tree of the source, so one tree per source
 // gives the same paths as one search per pair.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,8 +32,10 @@ bool FitDelta(int hop, int source, int count, int& delta) {
 // The route data as it grows, and where rows stand in it. A row goes where its bytes first
 // stand in the data, never counting the data's last byte; else it is appended. The first place
 // of a byte string never changes as the data grows, so it is kept once known. Other rows are
-// looked for among the places whose first four bytes hash alike: every place is chained to the
-// place before it in its bucket.
+// looked for through an index of every kStride-th place by the kGram bytes there: a place of
+// the row has one of the row's first kStride offsets on an indexed place, so the row is looked
+// for there with each of those offsets. Every indexed place is chained to the one before it in
+// its bucket.
 class RouteBytes {
  public:
   RouteBytes() : m_bucketLatest(kBuckets, -1) {}
@@ -52,7 +55,10 @@ class RouteBytes {
       // reach it.
       int earlier = -1;
       for (int p = std::max(0, offset - int(row.size())); p < offset && earlier < 0; ++p) {
-        if (std::equal(row.begin(), row.end(), m_bytes.begin() + p)) earlier = p;
+        if (m_bytes[std::size_t(p)] == row[0] &&
+            std::equal(row.begin(), row.end(), m_bytes.begin() + p)) {
+          earlier = p;
+        }
       }
       m_first.emplace(std::move(key), earlier >= 0 ? earlier : offset);
       return offset;
@@ -64,24 +70,29 @@ class RouteBytes {
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
  private:
-  static constexpr int kGram = 4;
+  static constexpr int kGram = 8;
+  static constexpr int kStride = 8;
   static constexpr int kBucketBits = 16;  // the latest places stay in the cache
   static constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
+  static std::uint64_t GramAt(const std::uint8_t* bytes) {
+    std::uint64_t gram = 0;
+    std::memcpy(&gram, bytes, sizeof gram);
+    return gram;
+  }
   static std::size_t BucketAt(const std::uint8_t* bytes) {
-    std::uint32_t gram = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                         std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-    return std::size_t((gram * 0x9e3779b1u) >> (32 - kBucketBits));
+    return std::size_t((GramAt(bytes) * 0x9e3779b97f4a7c15u) >> (64 - kBucketBits));
   }
 
   int Append(const std::vector<std::uint8_t>& row) {
     int offset = int(m_bytes.size());
     m_bytes.insert(m_bytes.end(), row.begin(), row.end());
-    int from = std::max(0, offset - kGram + 1);
-    m_earlierInBucket.resize(std::max(m_bytes.size(), std::size_t(kGram)) - kGram + 1, -1);
-    for (int p = from; p + kGram <= int(m_bytes.size()); ++p) {
+    // Places whose bytes reach the new end, from the first not indexed yet.
+    int from = (std::max(0, offset - kGram + 1) + kStride - 1) / kStride * kStride;
+    for (int p = from; p + kGram <= int(m_bytes.size()); p += kStride) {
       int& latest = m_bucketLatest[BucketAt(&m_bytes[std::size_t(p)])];
-      m_earlierInBucket[std::size_t(p)] = latest;
+      m_earlierInBucket.resize(std::size_t(p / kStride) + 1, -1);
+      m_earlierInBucket[std::size_t(p / kStride)] = latest;
       latest = p;
     }
     return offset;
@@ -90,15 +101,23 @@ class RouteBytes {
   // The first offset up to high where the row stands, or -1.
   int Search(const std::vector<std::uint8_t>& row, int high) const {
     if (high < 0 || row.empty()) return -1;
-    if (row.size() < std::size_t(kGram)) {
+    if (row.size() < std::size_t(kGram + kStride - 1)) {
       auto last = m_bytes.begin() + high + std::ptrdiff_t(row.size());
       auto found = std::search(m_bytes.begin(), last, row.begin(), row.end());
       return found == last ? -1 : int(found - m_bytes.begin());
     }
     int first = -1;
-    for (int p = m_bucketLatest[BucketAt(row.data())]; p >= 0;
-         p = m_earlierInBucket[std::size_t(p)]) {
-      if (p <= high && std::equal(row.begin(), row.end(), m_bytes.begin() + p)) first = p;
+    for (int into = 0; into < kStride; ++into) {
+      std::uint64_t gram = GramAt(&row[std::size_t(into)]);
+      for (int q = m_bucketLatest[BucketAt(&row[std::size_t(into)])]; q >= 0;
+           q = m_earlierInBucket[std::size_t(q / kStride)]) {
+        int p = q - into;
+        if (p >= 0 && p <= high && (first < 0 || p < first) &&
+            GramAt(&m_bytes[std::size_t(q)]) == gram &&
+            std::equal(row.begin(), row.end(), m_bytes.begin() + p)) {
+          first = p;
+        }
+      }
     }
     return first;
   }
@@ -106,7 +125,7 @@ class RouteBytes {
   std::vector<std::uint8_t> m_bytes;
   std::unordered_map<std::string, int> m_first;
   std::vector<int> m_bucketLatest;     // by bucket: its latest place
-  std::vector<int> m_earlierInBucket;  // by place: the place before it in its bucket
+  std::vector<int> m_earlierInBucket;  // by indexed place: the place before it in its bucket
 };
 
 }  // namespace
@@ -169,125 +188,87 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
 
 void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
                              SearchScratch& scratch) const {
-  int count = m_cNodes;
+  std::size_t count = std::size_t(m_cNodes);
   // The hops are kept by source (a × N + b), as the rows are compressed; an entry is filled
   // once it holds a hop (-1 before).
-  RouteHop* hops = nullptr;
-  auto is_filled = [&](int from, int to) {
-    return hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] >= 0;
-  };
-  auto set = [&](int from, int to, int hop) {
-    hops[std::size_t(from) * std::size_t(count) + std::size_t(to)] = RouteHop(hop);
-  };
-  next.assign(std::size_t(count) * std::size_t(count), -1);
-  hops = next.data();
-  const std::vector<int>& previous = scratch.previous;
-  const std::vector<int>& first_hop = scratch.first_hop;
-  // The nodes on the paths taken so far from the present source (every node on a taken path
-  // lies on the source's path to it).
-  std::vector<char> taken(static_cast<std::size_t>(count));
-  std::vector<int> members;
-  scratch.wanted.assign(std::size_t(count), 0);
+  next.assign(count * count, -1);
+  RouteHop* hops = next.data();
+  const int* previous = nullptr;
+  std::vector<char>& open = scratch.open;
+  open.resize(count);
+  scratch.tree_order.resize(count);
+  scratch.tree_position.resize(count);
+  scratch.tree_next.resize(count);
+  scratch.tree_size.assign(count, 0);
+  int* order = scratch.tree_order.data();
+  int* position = scratch.tree_position.data();
+  int* size = scratch.tree_size.data();
+  int* next_place = scratch.tree_next.data();
   // The quick search counts on path lengths that only grow along a path and stay finite.
   constexpr float kLongestQuickWeight = 1e30f;
-  bool quick = std::all_of(links.weight.begin(), links.weight.end(),
-                           [](float w) { return w >= 0 && w <= kLongestQuickWeight; });
-  for (int s = 0; s < count; ++s) {
-    bool searched = false;
-    members.clear();
-    for (int t = count - 1; t >= 0; --t) {
-      if (is_filled(s, t)) continue;
-      if (s == t) {
-        set(s, s, s);
-        continue;
-      }
-      if (!searched) {
-        // The search may stop once every destination still open in this row is settled.
-        int open = 0;
-        for (int u = 0; u < count; ++u) {
-          bool wanted = u != s && !is_filled(s, u);
-          scratch.wanted[std::size_t(u)] = wanted;
-          open += wanted;
-        }
-        // Ties make the order of the queue matter: then the search is the plain one.
-        scratch.wanted_copy = scratch.wanted;
-        if (!quick || !QuickSearchFrom(s, links, open, scratch)) {
-          scratch.wanted.swap(scratch.wanted_copy);
-          SearchFrom(s, links, open, scratch);
-        }
-        std::fill(taken.begin(), taken.end(), 0);
-        searched = true;
-      }
-      // No route. Links may run one way, so the way back is found by its own search.
-      if (previous[std::size_t(t)] < 0) {
-        set(s, t, s);
-        continue;
-      }
-      for (int n = t; n != s && !taken[std::size_t(n)]; n = previous[std::size_t(n)]) {
-        taken[std::size_t(n)] = 1;
-        members.push_back(n);
-        set(s, n, first_hop[std::size_t(n)]);
-      }
+  bool quick = std::all_of(links.arcs.begin(), links.arcs.end(), [](const UsableArc& arc) {
+    return arc.weight >= 0 && arc.weight <= kLongestQuickWeight;
+  });
+  for (std::size_t s = 0; s < count; ++s) {
+    RouteHop* row = hops + s * count;
+    row[s] = RouteHop(s);
+    int open_count = 0;
+    for (std::size_t u = 0; u < count; ++u) {
+      open[u] = row[u] < 0;
+      open_count += open[u];
     }
-    // The other nodes of the taken paths toward every later node on them. Within one source
-    // every path gives a pair the same hop, so each pair is written once: the taken paths form
-    // a tree below the source, and each member's hop toward every node of a child's subtree is
-    // that child. The subtrees are contiguous in the tree's order, so a member's writes stay in
-    // its own row.
-    TreeBelow(s, members, scratch);
-    for (int n : scratch.tree_order) {
-      for (int c = scratch.tree_child_start[std::size_t(n)];
-           c < scratch.tree_child_start[std::size_t(n) + 1]; ++c) {
-        int child = scratch.tree_children[std::size_t(c)];
-        std::size_t first = std::size_t(scratch.tree_position[std::size_t(child)]);
-        std::size_t last = first + std::size_t(scratch.tree_size[std::size_t(child)]);
-        for (std::size_t k = first; k < last; ++k) set(n, scratch.tree_order[k], child);
-      }
+    if (open_count == 0) continue;
+    // The search may stop once every destination still open in this row is settled. Ties make
+    // the order of the queue matter: then the search is the plain one.
+    scratch.wanted = open;
+    if (!quick || !QuickSearchFrom(int(s), links, open_count, scratch)) {
+      scratch.wanted = open;
+      SearchFrom(int(s), links, open_count, scratch);
     }
-  }
-}
+    previous = scratch.previous.data();
 
-// Orders the members (every one's parent is the source or a member) so that each comes after
-// its parent and every subtree is contiguous, with each member's place in that order and the
-// size of its subtree.
-void NodeGraph::TreeBelow(int source, const std::vector<int>& members,
-                          SearchScratch& scratch) const {
-  std::size_t count = std::size_t(m_cNodes);
-  const std::vector<int>& previous = scratch.previous;
-  std::vector<int>& child_start = scratch.tree_child_start;
-  std::vector<int>& order = scratch.tree_order;
-  child_start.assign(count + 1, 0);
-  for (int q : members) ++child_start[std::size_t(previous[std::size_t(q)]) + 1];
-  for (std::size_t n = 0; n < count; ++n) child_start[n + 1] += child_start[n];
-  scratch.tree_children.resize(members.size());
-  scratch.tree_fill.assign(child_start.begin(), child_start.end() - 1);
-  for (int q : members) {
-    int& fill = scratch.tree_fill[std::size_t(previous[std::size_t(q)])];
-    scratch.tree_children[std::size_t(fill++)] = q;
-  }
-
-  order.clear();
-  scratch.tree_position.resize(count);
-  scratch.tree_size.resize(count);
-  scratch.tree_stack.assign(1, source);
-  while (!scratch.tree_stack.empty()) {
-    int n = scratch.tree_stack.back();
-    scratch.tree_stack.pop_back();
-    if (n != source) {
-      scratch.tree_position[std::size_t(n)] = int(order.size());
-      order.push_back(n);
+    // The paths toward the open destinations form a tree below the source, which holds every
+    // node on them; every node of it takes its next hop toward every later node on its path,
+    // which is the child whose subtree holds that node (within one source every path gives a
+    // pair the same hop). Children are taken after their parents, so the subtree sizes add up
+    // backward through the order taken, and forward from there each child gets its place in an
+    // order where every subtree is contiguous.
+    const std::vector<int>& settled = scratch.settled;
+    int open_settled = 0;
+    for (std::size_t i = settled.size(); i-- > 1;) {
+      int n = settled[i];
+      open_settled += open[std::size_t(n)];
+      if (size[n] == 0 && !open[std::size_t(n)]) continue;
+      size[n] += 1;
+      size[previous[n]] += size[n];
     }
-    for (int c = child_start[std::size_t(n)]; c < child_start[std::size_t(n) + 1]; ++c) {
-      scratch.tree_stack.push_back(scratch.tree_children[std::size_t(c)]);
+    // No route. Links may run one way, so the way back is found by its own search.
+    if (open_settled < open_count) {
+      for (std::size_t u = 0; u < count; ++u) {
+        if (open[u] && previous[u] < 0) row[u] = RouteHop(s);
+      }
     }
-  }
-  // Children come after their parents: sizes add up from the end.
-  for (int n : order) scratch.tree_size[std::size_t(n)] = 1;
-  for (std::size_t i = order.size(); i-- > 0;) {
-    int n = order[i];
-    int parent = previous[std::size_t(n)];
-    if (parent != source)
-      scratch.tree_size[std::size_t(parent)] += scratch.tree_size[std::size_t(n)];
+    next_place[s] = 0;
+    for (std::size_t i = 1; i < settled.size(); ++i) {
+      int n = settled[i];
+      if (size[n] == 0) continue;
+      int& place = next_place[previous[n]];
+      position[n] = place;
+      order[place] = n;
+      place += size[n];
+      next_place[n] = position[n] + 1;
+    }
+    int members = size[s];
+    for (int k = 0; k < members; ++k) {
+      int child = order[k];
+      RouteHop* parent_row = hops + std::size_t(previous[child]) * count;
+#pragma GCC unroll 4
+      for (int q = position[child], end = q + size[child]; q < end; ++q) {
+        parent_row[order[q]] = RouteHop(child);
+      }
+      size[child] = 0;  // only the tree's nodes had a size
+    }
+    size[s] = 0;
   }
 }
 
