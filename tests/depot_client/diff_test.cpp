@@ -117,6 +117,17 @@ TEST_F(DiffTest, UnifiedAndContextHunks) {
   EXPECT_EQ(hunks(Diff(base, with_changes_at(5, 12), "c")), 1);  // 6 common lines between
   EXPECT_EQ(hunks(Diff(base, with_changes_at(5, 13), "c")), 2);  // 7
   EXPECT_EQ(Diff(base, with_changes_at(5, 12), "c0"), Diff(base, with_changes_at(5, 12), "c3"));
+
+  // The flags can come from the server: a context past any file, and past the integer range, is
+  // the whole file.
+  for (const char* form : {"u", "c"}) {
+    const std::string whole =
+        Diff(base, with_changes_at(5, 12), (std::string(form) + "30").c_str());
+    for (const char* wide : {"2147483647", "99999999999999"}) {
+      EXPECT_EQ(Diff(base, with_changes_at(5, 12), (std::string(form) + wide).c_str()), whole)
+          << form << wide;
+    }
+  }
 }
 
 TEST_F(DiffTest, RcsForm) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace depot {
 
 namespace {
 
 constexpr int kDefaultContext = 3;
+// More lines of context than any file the diff can hold, with room for a hunk's bounds.
+constexpr int kWidestContext = std::numeric_limits<int>::max() / 4;
 constexpr int kCostCeiling = 10000;
 constexpr int kCostFloor = 42;
 
@@ -306,8 +309,10 @@ void DiffEngine::PutElements(DiffSequence& sequence, int first, int last, const 
 void DiffEngine::WriteDiff(const char* flags) {
   if (!output_) return;
   const char form = flags ? flags[0] : 0;
-  int context = form ? std::atoi(flags + 1) : 0;
-  if (context <= 0) context = kDefaultContext;
+  // The flags can come from the server: a wider context is as good as the widest, whose hunk
+  // bounds still fit.
+  const long long asked = form ? std::strtoll(flags + 1, nullptr, 10) : 0;
+  const int context = asked > 0 ? int(std::min<long long>(asked, kWidestContext)) : kDefaultContext;
   switch (form) {
     case 'c':
     case 'C':
