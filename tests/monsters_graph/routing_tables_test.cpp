@@ -178,15 +178,21 @@ TEST_F(RoutingTablesTest, TableRoutesAreShortestWithAThousandNodes) {
 }
 
 // The tables are those that one search for every open pair gives, ties included: on the grid
-// many paths are equally long, so that the order of the search's queue decides between them; on
-// the scattered nodes none are.
+// many paths are equally long, so that the order of the search's queue decides between them,
+// and on the nudged grid many are within the searches' tolerance; on the scattered nodes none
+// are.
 TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPair) {
   Generated grid = Grid(6, 100);
   for (auto& link : grid.links) {
     if ((link.from + link.to) % 5 == 0) link.hulls = kLinkSmallHull;
     if (link.from % 6 == 2 && link.to == link.from + 1) link.hulls = kLinkLargeHull;
   }
-  for (const Generated& g : {grid, Scattered(40, 900, 1, 3000, 3000)}) {
+  // The same grid moved by less than the searches' tolerance: lengths that tie only within it.
+  Generated nudged = grid;
+  std::mt19937 random(6);
+  std::uniform_real_distribution<float> nudge(-0.0004f, 0.0004f);
+  for (Vec3& origin : nudged.origins) origin += Vec3{nudge(random), nudge(random), 0};
+  for (const Generated& g : {grid, nudged, Scattered(40, 900, 1, 3000, 3000)}) {
     ExpectTablesOfOneSearchPerPair(g);
   }
 }

@@ -221,8 +221,21 @@ class NodeGraph {
   // a toward b is at a × N + b.
   // Node numbers fit 16 bits (the graph holds at most 1024 nodes), which halves the matrix.
   using RouteHop = std::int16_t;
-  void FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
-                    SearchScratch& scratch) const;
+  // Every source's whole tree of paths in one table, by source × N: the node before each node
+  // (-1 at the source and where unreached) and the nodes in the order taken.
+  struct SourceTrees {
+    std::vector<RouteHop> previous;
+    std::vector<RouteHop> taken;
+    std::vector<int> taken_count;  // by source
+  };
+  void FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links, SearchScratch& scratch,
+                    SourceTrees& trees) const;
+  // The same from one search per source that stops once the row's open destinations are taken,
+  // for any weights.
+  void FillNextHopsBySearch(std::vector<RouteHop>& next, const UsableLinks& links,
+                            SearchScratch& scratch) const;
+  // Searches the whole tree of every source; the links weigh at least 0.
+  void GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch, SourceTrees& trees) const;
   void ResetNearestCache();
 
   int m_fGraphPresent = 0;

@@ -186,89 +186,194 @@ void CompressRouteRow(std::span<const int> next_hops, int source, std::vector<st
   ShowUnsorted(unsorted);
 }
 
-void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
-                             SearchScratch& scratch) const {
+namespace {
+
+// Where one source's tree is laid out while its hops are written: each node's place in an order
+// where every subtree is contiguous, the size of its subtree and where its next child goes.
+struct TreeLayout {
+  int* order;
+  int* position;
+  int* size;
+  int* next_place;
+};
+
+// Writes what one search from source s gives the destinations still open in its row (marked in
+// open). The paths toward them form a tree below the source, which holds every node on them;
+// every node of it takes its next hop toward every later node on its path, which is the child
+// whose subtree holds that node (within one source every path gives a pair the same hop).
+// Children are taken after their parents, so the subtree sizes add up backward through the
+// order taken, and forward from there each child gets its place in an order where every subtree
+// is contiguous. The sizes are left at 0.
+template <typename Hop, typename Node>
+void WriteTreeHops(Hop* hops, std::size_t count, std::size_t s, std::span<const Node> settled,
+                   const Node* previous, const char* open, int open_count, const TreeLayout& tree) {
+  Hop* row = hops + s * count;
+  int* order = tree.order;
+  int* position = tree.position;
+  int* size = tree.size;
+  int* next_place = tree.next_place;
+  int open_settled = 0;
+  for (std::size_t i = settled.size(); i-- > 1;) {
+    int n = settled[i];
+    open_settled += open[n];
+    if (size[n] == 0 && !open[n]) continue;
+    size[n] += 1;
+    size[previous[n]] += size[n];
+  }
+  // No route. Links may run one way, so the way back is found by its own search.
+  if (open_settled < open_count) {
+    for (std::size_t u = 0; u < count; ++u) {
+      if (open[u] && previous[u] < 0) row[u] = Hop(s);
+    }
+  }
+  next_place[s] = 0;
+  for (std::size_t i = 1; i < settled.size(); ++i) {
+    int n = settled[i];
+    if (size[n] == 0) continue;
+    int& place = next_place[previous[n]];
+    position[n] = place;
+    order[place] = n;
+    place += size[n];
+    next_place[n] = position[n] + 1;
+  }
+  int members = size[s];
+  for (int k = 0; k < members; ++k) {
+    int child = order[k];
+    Hop* parent_row = hops + std::size_t(previous[child]) * count;
+#pragma GCC unroll 4
+    for (int q = position[child], end = q + size[child]; q < end; ++q) {
+      parent_row[order[q]] = Hop(child);
+    }
+    size[child] = 0;  // only the tree's nodes had a size
+  }
+  size[s] = 0;
+}
+
+// Marks the entries of a row still without a hop; their count.
+template <typename Hop>
+int MarkOpen(const Hop* row, std::size_t count, std::vector<char>& open) {
+  int open_count = 0;
+  for (std::size_t u = 0; u < count; ++u) {
+    open[u] = row[u] < 0;
+    open_count += open[u];
+  }
+  return open_count;
+}
+
+}  // namespace
+
+void NodeGraph::FillNextHopsBySearch(std::vector<RouteHop>& next, const UsableLinks& links,
+                                     SearchScratch& scratch) const {
   std::size_t count = std::size_t(m_cNodes);
-  // The hops are kept by source (a × N + b), as the rows are compressed; an entry is filled
-  // once it holds a hop (-1 before).
-  next.assign(count * count, -1);
-  RouteHop* hops = next.data();
-  const int* previous = nullptr;
-  std::vector<char>& open = scratch.open;
-  open.resize(count);
+  TreeLayout tree{scratch.tree_order.data(), scratch.tree_position.data(), scratch.tree_size.data(),
+                  scratch.tree_next.data()};
+  for (std::size_t s = 0; s < count; ++s) {
+    RouteHop* row = next.data() + s * count;
+    row[s] = RouteHop(s);
+    int open_count = MarkOpen(row, count, scratch.open);
+    if (open_count == 0) continue;
+    scratch.wanted = scratch.open;
+    SearchFrom(int(s), links, open_count, scratch);
+    WriteTreeHops(next.data(), count, s, std::span<const int>(scratch.settled),
+                  scratch.previous.data(), scratch.open.data(), open_count, tree);
+  }
+}
+
+void NodeGraph::GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch,
+                                SourceTrees& trees) const {
+  std::size_t count = std::size_t(m_cNodes);
+  trees.previous.resize(count * count);
+  trees.taken.resize(count * count);
+  trees.taken_count.resize(count);
+  for (std::size_t s = 0; s < count; ++s) {
+    // Ties make the order of the queue matter: then the search is the plain one.
+    scratch.wanted.assign(count, 1);
+    if (!QuickSearchFrom(int(s), links, int(count), scratch)) {
+      scratch.wanted.assign(count, 1);
+      SearchFrom(int(s), links, int(count), scratch);
+    }
+    // With no negative weight each node is taken at most once.
+    std::copy(scratch.previous.begin(), scratch.previous.end(),
+              trees.previous.begin() + std::ptrdiff_t(s * count));
+    std::copy(scratch.settled.begin(), scratch.settled.end(),
+              trees.taken.begin() + std::ptrdiff_t(s * count));
+    trees.taken_count[s] = int(scratch.settled.size());
+  }
+}
+
+// A row is filled from the start of its source's tree: the search that stops once the row's
+// open destinations are taken has taken the nodes of the whole search up to there, with the
+// same paths. So every source's whole tree is searched once, and the hops are those that the
+// stopping searches would write, in the same order.
+//
+// Mostly they need not be written out. Say that the trees agree when, in every source's tree,
+// each node two or more links below the source has the same previous node in the tree of the
+// source's first hop toward it. Then for any tree and any node a above a node b in it, the
+// tree's path from a to b is the path of a's own tree: for a the source this is plain; for a the
+// first hop it is what agreeing says, link by link up from b; for a deeper node, the first hop's
+// tree holds the same path, with a one link nearer its top, and so on. So every hop that any
+// search writes into a's row toward b is a's first hop toward b in its own tree, whichever
+// writes last, and a's own search writes every entry of its row that none wrote before and that
+// a's tree reaches. Each row is then its own tree's first hops, with no route toward the nodes
+// that its tree does not reach. Trees may disagree where lengths come within the searches'
+// tolerance of each other; then the hops are written out.
+void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& links,
+                             SearchScratch& scratch, SourceTrees& trees) const {
+  std::size_t count = std::size_t(m_cNodes);
+  scratch.open.resize(count);
   scratch.tree_order.resize(count);
   scratch.tree_position.resize(count);
   scratch.tree_next.resize(count);
   scratch.tree_size.assign(count, 0);
-  int* order = scratch.tree_order.data();
-  int* position = scratch.tree_position.data();
-  int* size = scratch.tree_size.data();
-  int* next_place = scratch.tree_next.data();
-  // The quick search counts on path lengths that only grow along a path and stay finite.
+  // The quick search and the whole trees count on path lengths that only grow along a path and
+  // stay finite.
   constexpr float kLongestQuickWeight = 1e30f;
   bool quick = std::all_of(links.arcs.begin(), links.arcs.end(), [](const UsableArc& arc) {
     return arc.weight >= 0 && arc.weight <= kLongestQuickWeight;
   });
-  for (std::size_t s = 0; s < count; ++s) {
-    RouteHop* row = hops + s * count;
-    row[s] = RouteHop(s);
-    int open_count = 0;
-    for (std::size_t u = 0; u < count; ++u) {
-      open[u] = row[u] < 0;
-      open_count += open[u];
-    }
-    if (open_count == 0) continue;
-    // The search may stop once every destination still open in this row is settled. Ties make
-    // the order of the queue matter: then the search is the plain one.
-    scratch.wanted = open;
-    if (!quick || !QuickSearchFrom(int(s), links, open_count, scratch)) {
-      scratch.wanted = open;
-      SearchFrom(int(s), links, open_count, scratch);
-    }
-    previous = scratch.previous.data();
+  if (!quick) {
+    // An entry is filled once it holds a hop (-1 before).
+    next.assign(count * count, -1);
+    FillNextHopsBySearch(next, links, scratch);
+    return;
+  }
 
-    // The paths toward the open destinations form a tree below the source, which holds every
-    // node on them; every node of it takes its next hop toward every later node on its path,
-    // which is the child whose subtree holds that node (within one source every path gives a
-    // pair the same hop). Children are taken after their parents, so the subtree sizes add up
-    // backward through the order taken, and forward from there each child gets its place in an
-    // order where every subtree is contiguous.
-    const std::vector<int>& settled = scratch.settled;
-    int open_settled = 0;
-    for (std::size_t i = settled.size(); i-- > 1;) {
-      int n = settled[i];
-      open_settled += open[std::size_t(n)];
-      if (size[n] == 0 && !open[std::size_t(n)]) continue;
-      size[n] += 1;
-      size[previous[n]] += size[n];
+  GrowSourceTrees(links, scratch, trees);
+  next.resize(count * count);
+  for (std::size_t s = 0; s < count; ++s) {
+    RouteHop* row = next.data() + s * count;
+    const RouteHop* previous = trees.previous.data() + s * count;
+    const RouteHop* taken = trees.taken.data() + s * count;
+    std::fill(row, row + count, RouteHop(s));
+    for (int i = 1; i < trees.taken_count[s]; ++i) {
+      int n = taken[i];
+      row[n] = previous[n] == RouteHop(s) ? RouteHop(n) : row[previous[n]];
     }
-    // No route. Links may run one way, so the way back is found by its own search.
-    if (open_settled < open_count) {
-      for (std::size_t u = 0; u < count; ++u) {
-        if (open[u] && previous[u] < 0) row[u] = RouteHop(s);
-      }
+  }
+  bool agree = true;
+  for (std::size_t s = 0; s < count && agree; ++s) {
+    const RouteHop* first_hop = next.data() + s * count;
+    const RouteHop* previous = trees.previous.data() + s * count;
+    for (std::size_t n = 0; n < count; ++n) {
+      RouteHop before = previous[n];
+      if (before < 0 || before == RouteHop(s)) continue;
+      if (trees.previous[std::size_t(first_hop[n]) * count + n] != before) agree = false;
     }
-    next_place[s] = 0;
-    for (std::size_t i = 1; i < settled.size(); ++i) {
-      int n = settled[i];
-      if (size[n] == 0) continue;
-      int& place = next_place[previous[n]];
-      position[n] = place;
-      order[place] = n;
-      place += size[n];
-      next_place[n] = position[n] + 1;
-    }
-    int members = size[s];
-    for (int k = 0; k < members; ++k) {
-      int child = order[k];
-      RouteHop* parent_row = hops + std::size_t(previous[child]) * count;
-#pragma GCC unroll 4
-      for (int q = position[child], end = q + size[child]; q < end; ++q) {
-        parent_row[order[q]] = RouteHop(child);
-      }
-      size[child] = 0;  // only the tree's nodes had a size
-    }
-    size[s] = 0;
+  }
+  if (agree) return;
+
+  next.assign(count * count, -1);
+  TreeLayout tree{scratch.tree_order.data(), scratch.tree_position.data(), scratch.tree_size.data(),
+                  scratch.tree_next.data()};
+  for (std::size_t s = 0; s < count; ++s) {
+    RouteHop* row = next.data() + s * count;
+    row[s] = RouteHop(s);
+    int open_count = MarkOpen(row, count, scratch.open);
+    if (open_count == 0) continue;
+    std::span<const RouteHop> taken(trees.taken.data() + s * count,
+                                    std::size_t(trees.taken_count[s]));
+    WriteTreeHops(next.data(), count, s, taken, trees.previous.data() + s * count,
+                  scratch.open.data(), open_count, tree);
   }
 }
 
@@ -302,9 +407,10 @@ void NodeGraph::BuildRoutingTables() {
   }
 
   SearchScratch scratch;
+  SourceTrees trees;
   std::vector<RouteHop> next;
   for (Computed& c : computed) {
-    FillNextHops(next, c.links, scratch);
+    FillNextHops(next, c.links, scratch, trees);
     c.rows.resize(std::size_t(count));
     for (int s = 0; s < count; ++s) {
       std::span<const RouteHop> row(&next[std::size_t(s) * std::size_t(count)], std::size_t(count));
