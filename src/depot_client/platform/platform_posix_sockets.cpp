@@ -79,6 +79,23 @@ void RecordLookupError(int eai) {
   }
 }
 
+// The first IPv4 stream address that the system's lookup gives a host or a service; on failure
+// the lookup's error is recorded, or missing when it found none.
+bool LookUpFirstAddress(const char* host, const char* service, int missing, sockaddr_in& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int result = getaddrinfo(host, service, &hints, &found);
+  if (result != 0 || !found) {
+    RecordLookupError(result != 0 ? result : missing);
+    return false;
+  }
+  std::memcpy(&out, found->ai_addr, sizeof out);
+  freeaddrinfo(found);
+  return true;
+}
+
 sockaddr_in ToSockaddr(const SocketAddress& address) {
   sockaddr_in in{};
   in.sin_family = AF_INET;
@@ -107,33 +124,16 @@ bool ResolveHost(const char* name, SocketAddress& address) {
     std::memcpy(address.bytes, &numeric, 4);
     return true;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int result = getaddrinfo(name, nullptr, &hints, &found);
-  if (result != 0 || !found) {
-    RecordLookupError(result != 0 ? result : EAI_NONAME);
-    return false;
-  }
-  const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  std::memcpy(address.bytes, &in->sin_addr, 4);
-  freeaddrinfo(found);
+  sockaddr_in in{};
+  if (!LookUpFirstAddress(name, nullptr, EAI_NONAME, in)) return false;
+  std::memcpy(address.bytes, &in.sin_addr, 4);
   return true;
 }
 
 bool ResolveService(const char* name, int& port) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int result = getaddrinfo(nullptr, name, &hints, &found);
-  if (result != 0 || !found) {
-    RecordLookupError(result != 0 ? result : EAI_SERVICE);
-    return false;
-  }
-  port = ntohs(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_port);
-  freeaddrinfo(found);
+  sockaddr_in in{};
+  if (!LookUpFirstAddress(nullptr, name, EAI_SERVICE, in)) return false;
+  port = ntohs(in.sin_port);
   return true;
 }
 
