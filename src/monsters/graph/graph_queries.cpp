@@ -131,44 +131,44 @@ constexpr std::size_t kBucketWords = kBucketCount / 64;
 
 // A queue of nodes by path distance in buckets of one width, as many as the widest link spans:
 // a search queues no node farther than that beyond the last one taken, so the buckets are used
-// round in turn. Each node is queued once; a shorter path moves it to its new bucket. The
-// lowest is found by looking through the first bucket that holds any, which a bit of each
-// bucket points to.
+// round in turn. Each bucket is a list threaded through its nodes, and each node is queued once;
+// a shorter path moves it to its new bucket. A node's key is its path distance, which the
+// search keeps. The lowest is found by looking through the first bucket that holds any, which
+// a bit of each bucket points to.
 class BucketQueue {
  public:
-  using Bucket = std::vector<SearchHeapEntry>;
-
-  BucketQueue(std::vector<Bucket>& buckets, std::vector<int>& place, float widest_link)
-      : m_place(place.data()) {
-    buckets.resize(kBucketCount);
-    m_buckets = buckets.data();
-    for (Bucket& bucket : buckets) bucket.clear();
+  BucketQueue(std::vector<int>& heads, std::vector<int>& links, const float* keys,
+              std::size_t nodes, float widest_link)
+      : m_keys(keys) {
+    heads.assign(kBucketCount, -1);
+    links.resize(2 * nodes);
+    m_heads = heads.data();
+    m_next = links.data();
+    m_previous = links.data() + nodes;
     // Without a usable width every node shares the first bucket, which is slow but sound.
     float scale = kBucketsPerWidestLink / widest_link;
     m_scale = widest_link > 0 && scale < std::numeric_limits<float>::max() ? scale : 0;
   }
 
   bool Empty() const { return m_count == 0; }
-  // Queues the node at key, or moves it from its old key (infinite when it is not queued).
+  // Queues the node at key, or moves it from its old key (infinite when it is not queued). The
+  // node's key reads as the new one from before the next Pop.
   void Lower(int node, float old_key, float key) {
+    std::size_t to = Slot(key);
     if (old_key != std::numeric_limits<float>::infinity()) {
       std::size_t from = Slot(old_key);
-      Bucket& bucket = m_buckets[from];
-      std::size_t place = std::size_t(m_place[node]);
-      bucket[place] = bucket.back();
-      m_place[bucket[place].node] = int(place);
-      bucket.pop_back();
-      if (bucket.empty()) m_occupied[from / 64] &= ~(std::uint64_t(1) << (from % 64));
-      --m_count;
+      if (from == to) return;
+      Unlink(node, from);
     }
-    std::size_t to = Slot(key);
-    Bucket& bucket = m_buckets[to];
-    m_place[node] = int(bucket.size());
-    bucket.push_back({key, node});
+    int head = m_heads[to];
+    m_next[node] = head;
+    m_previous[node] = -1;
+    if (head >= 0) m_previous[head] = node;
+    m_heads[to] = node;
     m_occupied[to / 64] |= std::uint64_t(1) << (to % 64);
     ++m_count;
   }
-  // The node of lowest key (the first queued among equals), removed.
+  // The node of lowest key, removed.
   int Pop(float& key) {
     std::size_t slot = m_cursor % kBucketCount;
     std::size_t word = slot / 64;
@@ -179,34 +179,46 @@ class BucketQueue {
     }
     std::size_t found = word * 64 + std::size_t(std::countr_zero(bits));
     m_cursor += (found - slot) % kBucketCount;
-    Bucket& bucket = m_buckets[found];
-    const SearchHeapEntry* entries = bucket.data();
-    std::size_t best = 0;
-    for (std::size_t i = 1, n = bucket.size(); i < n; ++i) {
-      best = entries[i].key < entries[best].key ? i : best;
+    int best = m_heads[found];
+    float best_key = m_keys[best];
+    for (int n = m_next[best]; n >= 0; n = m_next[n]) {
+      if (m_keys[n] < best_key) {
+        best = n;
+        best_key = m_keys[n];
+      }
     }
-    SearchHeapEntry top = entries[best];
-    bucket[best] = bucket.back();
-    m_place[bucket[best].node] = int(best);
-    bucket.pop_back();
-    if (bucket.empty()) m_occupied[word] &= ~(std::uint64_t(1) << (found % 64));
-    --m_count;
-    key = top.key;
-    return top.node;
+    Unlink(best, found);
+    key = best_key;
+    return best;
   }
   // Whether a node is queued at exactly this key.
   bool Holds(float key) const {
-    const Bucket& bucket = m_buckets[Slot(key)];
-    return std::any_of(bucket.begin(), bucket.end(),
-                       [&](const SearchHeapEntry& e) { return e.key == key; });
+    for (int n = m_heads[Slot(key)]; n >= 0; n = m_next[n]) {
+      if (m_keys[n] == key) return true;
+    }
+    return false;
   }
 
  private:
   std::size_t Slot(float key) const { return std::size_t(key * m_scale) % kBucketCount; }
+  void Unlink(int node, std::size_t bucket) {
+    int next = m_next[node];
+    int previous = m_previous[node];
+    if (previous >= 0) {
+      m_next[previous] = next;
+    } else {
+      m_heads[bucket] = next;
+      if (next < 0) m_occupied[bucket / 64] &= ~(std::uint64_t(1) << (bucket % 64));
+    }
+    if (next >= 0) m_previous[next] = previous;
+    --m_count;
+  }
 
-  Bucket* m_buckets = nullptr;
-  int* m_place = nullptr;  // by node: its place in its bucket
-  float m_scale = 0;       // buckets per unit of distance
+  const float* m_keys = nullptr;  // by node
+  int* m_heads = nullptr;         // by bucket: its first node, or -1
+  int* m_next = nullptr;          // by node: the next in its bucket, or -1
+  int* m_previous = nullptr;      // by node: the one before it in its bucket, or -1
+  float m_scale = 0;              // buckets per unit of distance
   std::uint64_t m_occupied[kBucketWords] = {};
   std::size_t m_cursor = 0;
   std::size_t m_count = 0;
@@ -230,14 +242,13 @@ bool NodeGraph::QuickSearchFrom(int start, const UsableLinks& links, int wanted_
   // them by their missing previous node.
   scratch.distance.assign(count, std::numeric_limits<float>::infinity());
   scratch.previous.assign(count, -1);
-  scratch.bucket_place.resize(count);
   scratch.settled.clear();
   float* path_distance = scratch.distance.data();
   int* previous = scratch.previous.data();
   char* wanted = scratch.wanted.data();
   const int* first_link = links.first.data();
   const UsableArc* arcs = links.arcs.data();
-  BucketQueue queue(scratch.buckets, scratch.bucket_place, links.widest);
+  BucketQueue queue(scratch.bucket_heads, scratch.bucket_links, path_distance, count, links.widest);
   path_distance[start] = 0;
   queue.Lower(start, std::numeric_limits<float>::infinity(), 0);
   // Where the nodes taken at the last distance start among those taken.

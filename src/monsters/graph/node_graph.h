@@ -101,12 +101,6 @@ struct NearestCacheEntry {
   std::int16_t node = 0;
 };
 
-// A node queued by a search, with its path distance.
-struct SearchHeapEntry {
-  float key = 0;
-  int node = 0;
-};
-
 class NodeGraph {
  public:
   // --- State.
@@ -200,8 +194,9 @@ class NodeGraph {
     NodePriorityQueue queue{NodePriorityQueue::Capacity::kGrowable};
     std::vector<char> wanted;
     std::vector<char> open;  // the routing build's destinations still without a hop
-    std::vector<std::vector<SearchHeapEntry>> buckets;  // the quick search's queue
-    std::vector<int> bucket_place;                      // by node: its place in its bucket
+    // The quick search's queue: each bucket's first node, and by node the next and the one
+    // before it in its bucket.
+    std::vector<int> bucket_heads, bucket_links;
     // The tree of the paths taken, in an order where every subtree is contiguous: each node's
     // place in it, the size of its subtree and where its next child goes.
     std::vector<int> tree_order, tree_position, tree_size, tree_next;
@@ -234,8 +229,10 @@ class NodeGraph {
   // for any weights.
   void FillNextHopsBySearch(std::vector<RouteHop>& next, const UsableLinks& links,
                             SearchScratch& scratch) const;
-  // Searches the whole tree of every source; the links weigh at least 0.
-  void GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch, SourceTrees& trees) const;
+  // Searches the whole tree of every source, and gives each source's first hop toward every
+  // node (the source itself where unreached); the links weigh at least 0.
+  void GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch, SourceTrees& trees,
+                       std::vector<RouteHop>& first_hops) const;
   void ResetNearestCache();
 
   int m_fGraphPresent = 0;

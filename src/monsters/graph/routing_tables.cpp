@@ -280,11 +280,12 @@ void NodeGraph::FillNextHopsBySearch(std::vector<RouteHop>& next, const UsableLi
 }
 
 void NodeGraph::GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch,
-                                SourceTrees& trees) const {
+                                SourceTrees& trees, std::vector<RouteHop>& first_hops) const {
   std::size_t count = std::size_t(m_cNodes);
   trees.previous.resize(count * count);
   trees.taken.resize(count * count);
   trees.taken_count.resize(count);
+  first_hops.resize(count * count);
   for (std::size_t s = 0; s < count; ++s) {
     // Ties make the order of the queue matter: then the search is the plain one.
     scratch.wanted.assign(count, 1);
@@ -292,12 +293,18 @@ void NodeGraph::GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch
       scratch.wanted.assign(count, 1);
       SearchFrom(int(s), links, int(count), scratch);
     }
-    // With no negative weight each node is taken at most once.
-    std::copy(scratch.previous.begin(), scratch.previous.end(),
-              trees.previous.begin() + std::ptrdiff_t(s * count));
-    std::copy(scratch.settled.begin(), scratch.settled.end(),
-              trees.taken.begin() + std::ptrdiff_t(s * count));
-    trees.taken_count[s] = int(scratch.settled.size());
+    // With no negative weight each node is taken at most once, after the node before it.
+    const int* previous = scratch.previous.data();
+    const std::vector<int>& settled = scratch.settled;
+    std::copy(previous, previous + count, trees.previous.begin() + std::ptrdiff_t(s * count));
+    std::copy(settled.begin(), settled.end(), trees.taken.begin() + std::ptrdiff_t(s * count));
+    trees.taken_count[s] = int(settled.size());
+    RouteHop* row = first_hops.data() + s * count;
+    std::fill(row, row + count, RouteHop(s));
+    for (std::size_t i = 1; i < settled.size(); ++i) {
+      int n = settled[i];
+      row[n] = previous[n] == int(s) ? RouteHop(n) : row[previous[n]];
+    }
   }
 }
 
@@ -338,18 +345,7 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
     return;
   }
 
-  GrowSourceTrees(links, scratch, trees);
-  next.resize(count * count);
-  for (std::size_t s = 0; s < count; ++s) {
-    RouteHop* row = next.data() + s * count;
-    const RouteHop* previous = trees.previous.data() + s * count;
-    const RouteHop* taken = trees.taken.data() + s * count;
-    std::fill(row, row + count, RouteHop(s));
-    for (int i = 1; i < trees.taken_count[s]; ++i) {
-      int n = taken[i];
-      row[n] = previous[n] == RouteHop(s) ? RouteHop(n) : row[previous[n]];
-    }
-  }
+  GrowSourceTrees(links, scratch, trees, next);
   bool agree = true;
   for (std::size_t s = 0; s < count && agree; ++s) {
     const RouteHop* first_hop = next.data() + s * count;
