@@ -228,6 +228,15 @@ TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPairWhereLengthsTie) {
   }
 }
 
+// A link too long to measure (a node placed far beyond the map) leaves the whole-tree build for
+// one search per row; the grid's ties still come out as one search per pair gives them.
+TEST_F(RoutingTablesTest, TablesMatchOneSearchPerPairBeyondMeasurableLengths) {
+  Generated g = Grid(4, 100);
+  g.origins.push_back({1e20f, 0, 0});
+  g.links.insert(g.links.end(), {{0, 16}, {16, 0}, {16, 5}});
+  ExpectTablesOfOneSearchPerPair(g);
+}
+
 // A pair without a path says nothing of the way back, which one-way links may still give.
 void RoutingTablesTest::ExpectTablesOfOneSearchPerPair(const Generated& g) {
   MakeGraph(g.origins, g.links, kNodeLand, /*routing=*/false);

@@ -260,23 +260,33 @@ int MarkOpen(const Hop* row, std::size_t count, std::vector<char>& open) {
   return open_count;
 }
 
+// Fills the rows from the first source on, as the searches take them: each row's own entry,
+// then tree_hops(s, open_count, layout) writes what source s's tree gives the destinations
+// still open in its row (marked in open).
+template <typename Hop, typename Scratch, typename TreeHops>
+void FillRowsInOrder(Hop* hops, std::size_t count, Scratch& scratch, TreeHops tree_hops) {
+  TreeLayout layout{scratch.tree_order.data(), scratch.tree_position.data(),
+                    scratch.tree_size.data(), scratch.tree_next.data()};
+  for (std::size_t s = 0; s < count; ++s) {
+    Hop* row = hops + s * count;
+    row[s] = Hop(s);
+    int open_count = MarkOpen(row, count, scratch.open);
+    if (open_count > 0) tree_hops(s, open_count, layout);
+  }
+}
+
 }  // namespace
 
 void NodeGraph::FillNextHopsBySearch(std::vector<RouteHop>& next, const UsableLinks& links,
                                      SearchScratch& scratch) const {
   std::size_t count = std::size_t(m_cNodes);
-  TreeLayout tree{scratch.tree_order.data(), scratch.tree_position.data(), scratch.tree_size.data(),
-                  scratch.tree_next.data()};
-  for (std::size_t s = 0; s < count; ++s) {
-    RouteHop* row = next.data() + s * count;
-    row[s] = RouteHop(s);
-    int open_count = MarkOpen(row, count, scratch.open);
-    if (open_count == 0) continue;
-    scratch.wanted = scratch.open;
-    SearchFrom(int(s), links, open_count, scratch);
-    WriteTreeHops(next.data(), count, s, std::span<const int>(scratch.settled),
-                  scratch.previous.data(), scratch.open.data(), open_count, tree);
-  }
+  FillRowsInOrder(next.data(), count, scratch,
+                  [&](std::size_t s, int open_count, const TreeLayout& layout) {
+                    scratch.wanted = scratch.open;
+                    SearchFrom(int(s), links, open_count, scratch);
+                    WriteTreeHops(next.data(), count, s, std::span<const int>(scratch.settled),
+                                  scratch.previous.data(), scratch.open.data(), open_count, layout);
+                  });
 }
 
 void NodeGraph::GrowSourceTrees(const UsableLinks& links, SearchScratch& scratch,
@@ -359,18 +369,13 @@ void NodeGraph::FillNextHops(std::vector<RouteHop>& next, const UsableLinks& lin
   if (agree) return;
 
   next.assign(count * count, -1);
-  TreeLayout tree{scratch.tree_order.data(), scratch.tree_position.data(), scratch.tree_size.data(),
-                  scratch.tree_next.data()};
-  for (std::size_t s = 0; s < count; ++s) {
-    RouteHop* row = next.data() + s * count;
-    row[s] = RouteHop(s);
-    int open_count = MarkOpen(row, count, scratch.open);
-    if (open_count == 0) continue;
-    std::span<const RouteHop> taken(trees.taken.data() + s * count,
-                                    std::size_t(trees.taken_count[s]));
-    WriteTreeHops(next.data(), count, s, taken, trees.previous.data() + s * count,
-                  scratch.open.data(), open_count, tree);
-  }
+  FillRowsInOrder(next.data(), count, scratch,
+                  [&](std::size_t s, int open_count, const TreeLayout& layout) {
+                    std::span<const RouteHop> taken(trees.taken.data() + s * count,
+                                                    std::size_t(trees.taken_count[s]));
+                    WriteTreeHops(next.data(), count, s, taken, trees.previous.data() + s * count,
+                                  scratch.open.data(), open_count, layout);
+                  });
 }
 
 void NodeGraph::BuildRoutingTables() {
